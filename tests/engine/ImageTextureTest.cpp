@@ -1,4 +1,4 @@
-// Image sizes read from headers, and the texture cache built on them.
+// Image headers and decoding, and the texture cache built on them.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
 #include "engine/image/ImageSize.h"
 #include "engine/renderer/TextureCache.h"
+#include "support/ImageEncoder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -63,13 +66,178 @@ TEST(ImageSize, ReadsPngAndJpegHeaders) {
     }
 }
 
+using testsupport::PngImage;
+using Format = engine::Texture2D::PixelFormat;
+using Bytes = std::vector<unsigned char>;
+
+PngImage pngOf(int width, int height, int colorType, int bitDepth, Bytes rows, bool interlaced = false) {
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.colorType = colorType;
+    image.bitDepth = bitDepth;
+    image.rows = std::move(rows);
+    image.interlaced = interlaced;
+    return image;
+}
+
+// One row of palette indices packed at bitDepth.
+PngImage paletted(int width, int bitDepth, Bytes indices, Bytes palette, Bytes alphas) {
+    PngImage image = pngOf(width, 1, 3, bitDepth, std::move(indices));
+    image.palette = std::move(palette);
+    image.alphas = std::move(alphas);
+    return image;
+}
+
+// A 3 x 3 RGB image whose pixel i holds 10 i, 10 i + 1, 10 i + 2: interlacing
+// scatters these over all seven passes.
+Bytes ramp3x3() {
+    Bytes out;
+    for (unsigned char i = 0; i < 9; ++i) out.insert(out.end(), {static_cast<unsigned char>(10 * i),
+                                                                 static_cast<unsigned char>(10 * i + 1),
+                                                                 static_cast<unsigned char>(10 * i + 2)});
+    return out;
+}
+
+TEST(Image, DecodesEveryPngLayoutTo8BitPixels) {
+    struct Case { const char* name; PngImage png; Format format; Bytes pixels; };
+    const Case cases[] = {
+        // Alpha images come out premultiplied (rounded); a fully transparent pixel is all zero.
+        {"RGBA", pngOf(3, 1, 6, 8, {255, 0, 0, 255, 200, 100, 50, 128, 10, 20, 30, 0}), Format::RGBA8888,
+         {255, 0, 0, 255, 100, 50, 25, 128, 0, 0, 0, 0}},
+        {"RGB", pngOf(2, 1, 2, 8, {1, 2, 3, 250, 251, 252}), Format::RGB888, {1, 2, 3, 250, 251, 252}},
+        {"grey", pngOf(2, 1, 0, 8, {0, 77}), Format::RGB888, {0, 0, 0, 77, 77, 77}},
+        {"grey 1-bit", pngOf(3, 1, 0, 1, {0xA0}), Format::RGB888, {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        {"grey + alpha", pngOf(2, 1, 4, 8, {100, 255, 100, 51}), Format::RGBA8888,
+         {100, 100, 100, 255, 20, 20, 20, 51}},
+        {"palette", paletted(2, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {}), Format::RGB888, {40, 50, 60, 10, 20, 30}},
+        {"palette 4-bit", paletted(3, 4, {0x20, 0x10}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}), Format::RGB888,
+         {7, 8, 9, 1, 2, 3, 4, 5, 6}},
+        {"palette with tRNS", paletted(2, 8, {0, 1}, {10, 20, 30, 200, 100, 50}, {255, 128}), Format::RGBA8888,
+         {10, 20, 30, 255, 100, 50, 25, 128}},
+        {"RGB 16-bit", pngOf(1, 1, 2, 16, {0x12, 0x12, 0xAB, 0xAB, 0xFF, 0xFF}), Format::RGB888, {0x12, 0xAB, 0xFF}},
+        {"RGBA 16-bit", pngOf(1, 1, 6, 16, {0xC8, 0xC8, 0x64, 0x64, 0, 0, 0xFF, 0xFF}), Format::RGBA8888,
+         {200, 100, 0, 255}},
+        {"interlaced RGB", pngOf(3, 3, 2, 8, ramp3x3(), true), Format::RGB888, ramp3x3()},
+    };
+    for (const Case& c : cases) {
+        Bytes file = testsupport::encodePng(c.png);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithImageData(file.data(), file.size())) << c.name;
+        EXPECT_EQ(image.getFileType(), engine::ImageFileType::PNG) << c.name;
+        EXPECT_EQ(image.getWidth(), c.png.width) << c.name;
+        EXPECT_EQ(image.getHeight(), c.png.height) << c.name;
+        EXPECT_EQ(image.getRenderFormat(), c.format) << c.name;
+        EXPECT_EQ(image.hasPremultipliedAlpha(), c.format == Format::RGBA8888) << c.name;
+        EXPECT_EQ(Bytes(image.getData(), image.getData() + image.getDataLen()), c.pixels) << c.name;
+    }
+}
+
+// Every cut of a valid file before the end of its pixel data, and a flipped bit
+// in each chunk, fails without a leak or a read past the end and leaves the image
+// empty. Only the closing IEND chunk (the last 12 bytes) may be missing: the
+// pixels are all there and checked by then.
+TEST(Image, RefusesTruncatedAndCorruptPngs) {
+    Bytes good = testsupport::encodePng(pngOf(3, 3, 2, 8, ramp3x3(), true));
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageData(good.data(), good.size()));
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        Bytes bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        bool pixelsComplete = cut >= good.size() - 12;
+        EXPECT_EQ(image.initWithImageData(bytes.data(), bytes.size()), pixelsComplete) << "cut at " << cut;
+        EXPECT_EQ(image.getDataLen(), pixelsComplete ? 27u : 0u) << "cut at " << cut;
+        EXPECT_EQ(image.getWidth(), pixelsComplete ? 3 : 0) << "cut at " << cut;
+    }
+    for (size_t at : {size_t{23}, size_t{45}, good.size() - 20}) {
+        Bytes bytes = good;
+        bytes[at] ^= 0x10;
+        EXPECT_FALSE(image.initWithImageData(bytes.data(), bytes.size())) << "flip at " << at;
+    }
+    EXPECT_FALSE(image.initWithImageData(nullptr, 0));
+}
+
+// A header claiming more pixels than the limits, or than the file could hold,
+// is refused before any pixel memory is allocated.
+TEST(Image, RefusesOversizedHeaders) {
+    Bytes wide = testsupport::encodePng(pngOf(engine::Image::kMaxSide + 1, 1, 0, 1, Bytes(2049, 0)));
+    Bytes huge = png(engine::Image::kMaxSide, engine::Image::kMaxSide);   // header only
+    engine::Image image;
+    EXPECT_FALSE(image.initWithImageData(wide.data(), wide.size()));
+    EXPECT_FALSE(image.initWithImageData(huge.data(), huge.size()));
+    Bytes widest = testsupport::encodePng(pngOf(engine::Image::kMaxSide, 1, 0, 1, Bytes(2048, 0)));
+    EXPECT_TRUE(image.initWithImageData(widest.data(), widest.size()));
+    EXPECT_EQ(image.getDataLen(), static_cast<size_t>(engine::Image::kMaxSide) * 3);
+}
+
+TEST(Image, DecodesJpegToRgb) {
+    struct Case { const char* name; int components; Bytes sample; Bytes expected; };
+    const Case cases[] = {
+        {"RGB", 3, {200, 40, 90}, {200, 40, 90}},
+        {"grey", 1, {120}, {120, 120, 120}},
+    };
+    for (const Case& c : cases) {
+        Bytes pixels;
+        for (int i = 0; i < 16 * 8; ++i) pixels.insert(pixels.end(), c.sample.begin(), c.sample.end());
+        Bytes file = testsupport::encodeJpeg(16, 8, c.components, pixels);
+        engine::Image image;
+        ASSERT_TRUE(image.initWithImageData(file.data(), file.size())) << c.name;
+        EXPECT_EQ(image.getFileType(), engine::ImageFileType::JPEG) << c.name;
+        EXPECT_EQ(image.getRenderFormat(), Format::RGB888) << c.name;
+        EXPECT_FALSE(image.hasPremultipliedAlpha()) << c.name;
+        ASSERT_EQ(image.getDataLen(), 16u * 8 * 3) << c.name;
+        for (size_t i = 0; i < image.getDataLen(); ++i)   // lossy: a solid colour comes back within a step or two
+            ASSERT_NEAR(image.getData()[i], c.expected[i % 3], 3) << c.name << " byte " << i;
+
+        // Cut anywhere (even just the end marker): a failure, never grey filler.
+        for (size_t cut = 0; cut < file.size(); ++cut) {
+            Bytes bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));   // exact size for ASan
+            EXPECT_FALSE(image.initWithImageData(bytes.data(), bytes.size())) << c.name << " cut at " << cut;
+            EXPECT_EQ(image.getDataLen(), 0u) << c.name;
+        }
+    }
+}
+
+TEST(Texture2D, KeepsPixelsOfTheirFormatAndSizeOnly) {
+    struct Case { Format format; size_t bytes; bool ok; };
+    const Case cases[] = {
+        {Format::RGBA8888, 24, true}, {Format::RGB888, 18, true}, {Format::A8, 6, true},
+        {Format::RGBA8888, 23, false}, {Format::RGB888, 24, false}, {Format::AUTO, 24, false},
+    };
+    for (const Case& c : cases) {
+        engine::Texture2D* texture = engine::Texture2D::createWithData(Bytes(c.bytes, 7), 3, 2, c.format);
+        ASSERT_EQ(texture != nullptr, c.ok) << c.bytes;
+        if (!texture) continue;
+        EXPECT_EQ(texture->getPixelData(), Bytes(c.bytes, 7));
+        EXPECT_EQ(texture->getContentSize().width, 3.f);
+        texture->release();
+    }
+    EXPECT_EQ(engine::Texture2D::createWithData({}, 0, 0, Format::RGBA8888), nullptr);
+}
+
+TEST(Image, ReadsFilesThroughFileUtils) {
+    testsupport::TempDir dir;
+    Bytes file = testsupport::encodePng(pngOf(1, 1, 2, 8, {7, 8, 9}));
+    dir.write("art/dot.png", std::string(file.begin(), file.end()));
+    engine::FileUtils::getInstance()->addSearchPath(dir.file("art"));
+    engine::Image image;
+    EXPECT_TRUE(image.initWithImageFile("dot.png"));
+    EXPECT_EQ(Bytes(image.getData(), image.getData() + image.getDataLen()), Bytes({7, 8, 9}));
+    EXPECT_FALSE(image.initWithImageFile("missing.png"));
+    EXPECT_EQ(image.getDataLen(), 0u);
+    engine::FileUtils::destroyInstance();
+}
+
 TEST(TextureCache, TexturesByFullPath) {
     std::string dir = std::string(VEXO_BINARY_DIR) + "/test-engine/renderer/";
     std::filesystem::create_directories(dir);
-    std::vector<unsigned char> bytes = png(8, 4);
-    std::ofstream(dir + "a.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
-    std::ofstream(dir + "broken.png") << "not an image";
+    auto write = [&](const std::string& name, const Bytes& bytes) {
+        std::ofstream(dir + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    };
+    write("a.png", testsupport::encodeBlankPng(8, 4));
+    write("rgb.png", testsupport::encodePng(pngOf(2, 1, 2, 8, {1, 2, 3, 4, 5, 6})));
+    write("header-only.png", png(8, 4));
+    write("broken.png", {'n', 'o', 't'});
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     engine::Texture2D* texture = cache->addImage(dir + "a.png");
     ASSERT_NE(texture, nullptr);
@@ -77,8 +245,16 @@ TEST(TextureCache, TexturesByFullPath) {
     EXPECT_EQ(texture->getPixelsHigh(), 4);
     EXPECT_EQ(texture->getContentSize().width, 8.f);
     EXPECT_EQ(texture->getPath(), dir + "a.png");
+    EXPECT_EQ(texture->getPixelFormat(), Format::RGBA8888);
+    EXPECT_EQ(texture->getPixelData(), Bytes(8 * 4 * 4, 0));
     EXPECT_EQ(cache->addImage(dir + "a.png"), texture);
+    engine::Texture2D* rgb = cache->addImage(dir + "rgb.png");
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->getPixelFormat(), Format::RGB888);
+    EXPECT_EQ(rgb->getPixelData(), Bytes({1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(rgb->hasPremultipliedAlpha());
     EXPECT_EQ(cache->addImage(dir + "missing.png"), nullptr);
+    EXPECT_EQ(cache->addImage(dir + "header-only.png"), nullptr);
     EXPECT_EQ(cache->addImage(dir + "broken.png"), nullptr);
     EXPECT_EQ(cache->addImage(""), nullptr);
     engine::TextureCache::destroyInstance();
