@@ -2,23 +2,112 @@
 
 #include <algorithm>
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventTouch.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName, Callback callback) {
-    auto* listener = new EventListenerCustom;
-    listener->_eventName = eventName;
+    auto* listener = new EventListenerCustom(eventName);
     listener->_callback = std::move(callback);
     listener->autorelease();
     return listener;
 }
 
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* listener = new EventListenerKeyboard;
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::clone() {
+    EventListenerKeyboard* copy = create();
+    copy->onKeyPressed = onKeyPressed;
+    copy->onKeyReleased = onKeyReleased;
+    return copy;
+}
+
+EventListenerMouse* EventListenerMouse::create() {
+    auto* listener = new EventListenerMouse;
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerMouse* EventListenerMouse::clone() {
+    EventListenerMouse* copy = create();
+    copy->onMouseDown = onMouseDown;
+    copy->onMouseUp = onMouseUp;
+    copy->onMouseMove = onMouseMove;
+    copy->onMouseScroll = onMouseScroll;
+    return copy;
+}
+
+EventListenerAcceleration* EventListenerAcceleration::create(Callback callback) {
+    auto* listener = new EventListenerAcceleration;
+    listener->_callback = std::move(callback);
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    auto* listener = new EventListenerTouchAllAtOnce;
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
+    EventListenerTouchAllAtOnce* copy = create();
+    copy->onTouchesBegan = onTouchesBegan;
+    copy->onTouchesMoved = onTouchesMoved;
+    copy->onTouchesEnded = onTouchesEnded;
+    copy->onTouchesCancelled = onTouchesCancelled;
+    return copy;
+}
+
 EventDispatcher::EventDispatcher() = default;
 
-EventDispatcher::~EventDispatcher() {
-    removeAllEventListeners();
-    while (!_touchListeners.empty()) removeEventListener(_touchListeners.back());
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addListener(EventListener* listener, Node* node, int fixedPriority, Node* owner) {
+    if (!listener) return;
+    if (listener->_registered) {
+        log("EventDispatcher: listener '%s' is already registered", listener->getListenerID().c_str());
+        return;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener '%s' is not complete", listener->getListenerID().c_str());
+        return;
+    }
+    listener->retain();
+    listener->_registered = true;
+    listener->_node = node;
+    listener->_owner = owner;
+    listener->_fixedPriority = fixedPriority;
+    listener->_order = _nextOrder++;
+    if (node) node->_listenersBound = true;
+    if (owner) owner->_listenersBound = true;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        log("EventDispatcher: a scene-graph listener needs a listener and a node");
+        return;
+    }
+    addListener(listener, node, 0, nullptr);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority, Node* owner) {
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is kept for scene-graph listeners");
+        return;
+    }
+    addListener(listener, nullptr, fixedPriority, owner);
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
@@ -28,65 +117,192 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
-void EventDispatcher::addEventListener(EventListenerCustom* listener) {
-    if (!listener) return;
-    if (listener->_registered) {
-        log("EventDispatcher: listener '%s' is already registered", listener->getEventName().c_str());
-        return;
-    }
-    listener->retain();
-    listener->_registered = true;
-    _listeners.push_back(listener);
-}
+void EventDispatcher::addEventListener(EventListenerCustom* listener) { addEventListenerWithFixedPriority(listener, 1); }
 
-void EventDispatcher::removeEventListener(EventListenerCustom* listener) {
+void EventDispatcher::removeEventListener(EventListener* listener) {
     auto it = std::find(_listeners.begin(), _listeners.end(), listener);
     if (it == _listeners.end()) return;
     _listeners.erase(it);
+    for (Node* node : {listener->_node, listener->_owner}) {
+        if (!node) continue;
+        if (std::none_of(_listeners.begin(), _listeners.end(), [node](const EventListener* other) {
+                return other->_node == node || other->_owner == node;
+            })) {
+            node->_listenersBound = false;   // its destructor need not look for the dispatcher
+        }
+    }
     listener->_registered = false;
+    listener->_node = nullptr;
+    listener->_owner = nullptr;
+    listener->_fixedPriority = 0;
+    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
+    }
     listener->release();
 }
 
-void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
-    std::vector<EventListenerCustom*> removed;
-    std::erase_if(_listeners, [&](EventListenerCustom* listener) {
-        if (listener->getEventName() != eventName) return false;
-        removed.push_back(listener);
-        return true;
-    });
-    for (EventListenerCustom* listener : removed) {
-        listener->_registered = false;
-        listener->release();
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<EventListener*> bound;
+    for (EventListener* listener : _listeners) {
+        if (listener->_node == node || listener->_owner == node) bound.push_back(listener);
     }
+    for (EventListener* listener : bound) removeEventListener(listener);
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    std::vector<EventListener*> named;
+    for (EventListener* listener : _listeners) {
+        if (listener->getType() == EventListener::Type::CUSTOM && listener->getListenerID() == eventName) {
+            named.push_back(listener);
+        }
+    }
+    for (EventListener* listener : named) removeEventListener(listener);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    std::vector<EventListenerCustom*> removed;
-    removed.swap(_listeners);
-    for (EventListenerCustom* listener : removed) {
-        listener->_registered = false;
-        listener->release();
+    while (!_listeners.empty()) removeEventListener(_listeners.back());
+}
+
+namespace {
+
+// Nodes in drawing order: children of negative z-order, the node, the other children.
+void collectInDrawOrder(Node* node, std::vector<Node*>& out) {
+    const std::vector<Node*>& children = node->getChildren();   // sorted by local z-order
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectInDrawOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
+}
+
+}  // namespace
+
+std::vector<EventListener*> EventDispatcher::listenersInOrder(EventListener::Type type, const std::string& name) const {
+    std::vector<EventListener*> low, graph, high;
+    bool anyGraph = false;
+    for (EventListener* listener : _listeners) {
+        if (listener->getType() != type) continue;
+        if (type == EventListener::Type::CUSTOM && listener->getListenerID() != name) continue;
+        if (listener->_fixedPriority < 0) low.push_back(listener);
+        if (listener->_fixedPriority > 0) high.push_back(listener);
+        if (listener->_node) anyGraph = true;
     }
+    const auto byPriority = [](const EventListener* a, const EventListener* b) {
+        return a->_fixedPriority < b->_fixedPriority;
+    };
+    std::stable_sort(low.begin(), low.end(), byPriority);
+    std::stable_sort(high.begin(), high.end(), byPriority);
+    Scene* scene = anyGraph ? Director::getInstance()->getRunningScene() : nullptr;
+    if (scene) {
+        std::vector<Node*> nodes;
+        collectInDrawOrder(scene, nodes);
+        // Drawing order is global z-order first, then the walk.
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+            if (!(*node)->_listenersBound || !(*node)->isRunning()) continue;
+            for (EventListener* listener : _listeners) {
+                if (listener->_node != *node || listener->getType() != type) continue;
+                if (type == EventListener::Type::CUSTOM && listener->getListenerID() != name) continue;
+                graph.push_back(listener);
+            }
+        }
+    }
+    low.insert(low.end(), graph.begin(), graph.end());
+    low.insert(low.end(), high.begin(), high.end());
+    return low;
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchListenersInOrder() const {
+    std::vector<EventListenerTouchOneByOne*> ordered;
+    for (EventListener* listener : listenersInOrder(EventListener::Type::TOUCH_ONE_BY_ONE)) {
+        ordered.push_back(static_cast<EventListenerTouchOneByOne*>(listener));
+    }
+    return ordered;
+}
+
+namespace {
+
+// Still registered, enabled and (scene graph) on stage: an earlier callback of
+// the same dispatch may have changed any of these.
+bool canHear(const EventListener* listener) {
+    if (!listener->isRegistered() || !listener->isEnabled()) return false;
+    const Node* node = listener->getAssociatedNode();
+    return listener->getFixedPriority() != 0 || (node && node->isRunning());
+}
+
+}  // namespace
+
+void EventDispatcher::dispatchToListeners(Event* event, EventListener::Type type, const std::string& name) {
+    // Walk a retained snapshot: callbacks may add or remove listeners (even the
+    // running one) without invalidating the walk.
+    std::vector<EventListener*> ordered = listenersInOrder(type, name);
+    for (EventListener* listener : ordered) listener->retain();
+    for (EventListener* listener : ordered) {
+        if (event->isStopped()) break;
+        if (!canHear(listener)) continue;
+        switch (type) {
+        case EventListener::Type::CUSTOM:
+            static_cast<EventListenerCustom*>(listener)->invoke(static_cast<EventCustom*>(event));
+            break;
+        case EventListener::Type::KEYBOARD: {
+            auto* keyboard = static_cast<EventListenerKeyboard*>(listener);
+            auto* key = static_cast<EventKeyboard*>(event);
+            const auto& callback = key->isPressed() ? keyboard->onKeyPressed : keyboard->onKeyReleased;
+            if (callback) callback(key->getKeyCode(), event);
+            break;
+        }
+        case EventListener::Type::MOUSE: {
+            auto* mouse = static_cast<EventListenerMouse*>(listener);
+            switch (static_cast<EventMouse*>(event)->getMouseEventType()) {
+            case EventMouse::MouseEventType::MOUSE_DOWN:
+                if (mouse->onMouseDown) mouse->onMouseDown(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_UP:
+                if (mouse->onMouseUp) mouse->onMouseUp(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_MOVE:
+                if (mouse->onMouseMove) mouse->onMouseMove(event);
+                break;
+            case EventMouse::MouseEventType::MOUSE_SCROLL:
+                if (mouse->onMouseScroll) mouse->onMouseScroll(event);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case EventListener::Type::ACCELERATION:
+            static_cast<EventListenerAcceleration*>(listener)->invoke(
+                static_cast<EventAcceleration*>(event)->getAcceleration(), event);
+            break;
+        default:
+            break;
+        }
+    }
+    for (EventListener* listener : ordered) listener->release();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!_enabled || !event || event->getType() != Event::Type::CUSTOM) return;
-    auto* custom = static_cast<EventCustom*>(event);
-
-    // Walk a retained snapshot: callbacks may add or remove listeners (even the
-    // running one) without invalidating the walk.
-    std::vector<EventListenerCustom*> snapshot;
-    for (EventListenerCustom* listener : _listeners) {
-        if (listener->getEventName() == custom->getEventName()) {
-            listener->retain();
-            snapshot.push_back(listener);
-        }
+    if (!_enabled || !event) return;
+    switch (event->getType()) {
+    case Event::Type::TOUCH:
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+        break;
+    case Event::Type::CUSTOM:
+        dispatchToListeners(event, EventListener::Type::CUSTOM, static_cast<EventCustom*>(event)->getEventName());
+        break;
+    case Event::Type::KEYBOARD:
+        dispatchToListeners(event, EventListener::Type::KEYBOARD, "");
+        break;
+    case Event::Type::MOUSE:
+        dispatchToListeners(event, EventListener::Type::MOUSE, "");
+        break;
+    case Event::Type::ACCELERATION:
+        dispatchToListeners(event, EventListener::Type::ACCELERATION, "");
+        break;
+    default:
+        break;
     }
-    for (EventListenerCustom* listener : snapshot) {
-        if (event->isStopped()) break;
-        if (listener->_registered && listener->isEnabled()) listener->invoke(custom);
-    }
-    for (EventListenerCustom* listener : snapshot) listener->release();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
