@@ -6,6 +6,9 @@
 
 namespace engine {
 
+class Camera;
+class NavMesh;
+class Physics3DWorld;
 class PhysicsWorld;
 
 class Scene : public Node {
@@ -17,6 +20,16 @@ public:
 
     // The scene's physics world; null for a scene made without one.
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
+    // The scene's 3D physics world, made with the 2D one by createWithPhysics; null
+    // otherwise. Its debug drawing uses the camera given (retained; null: none).
+    Physics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
+    void setPhysics3DDebugCamera(Camera* camera);
+    // The navigation mesh of the scene (retained; null: none): its agents and
+    // obstacles move with the scheduler while the scene runs. Its debug drawing uses
+    // the camera given (retained; null: none).
+    void setNavMesh(NavMesh* navMesh);
+    NavMesh* getNavMesh() const { return _navMesh; }
+    void setNavMeshDebugCamera(Camera* camera);
 
 protected:
     Scene() = default;
@@ -25,6 +38,10 @@ protected:
 
 private:
     PhysicsWorld* _physicsWorld = nullptr;  // owned
+    Physics3DWorld* _physics3DWorld = nullptr;
+    Camera* _physics3DDebugCamera = nullptr;
+    NavMesh* _navMesh = nullptr;
+    Camera* _navMeshDebugCamera = nullptr;
 };
 
 }  // namespace engine
