@@ -61,6 +61,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite* Sprite::create(const PolygonInfo& info) {
     auto* sprite = new Sprite;
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
     return autoreleased(sprite, sprite->initWithPolygon(info));
 }
 
