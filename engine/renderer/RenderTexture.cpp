@@ -138,9 +138,12 @@ void RenderTexture::begin() { beginDrawing(false, _clearColor); }
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     if (!GL::fn().hasContext) {
         const unsigned char pixel[4] = {byteOf(r), byteOf(g), byteOf(b), byteOf(a)};
-        for (size_t i = 0; i < _pixels.size(); i += 4) std::copy_n(pixel, 4, _pixels.begin() + static_cast<ptrdiff_t>(i));
+        for (size_t i = 0; i < _pixels.size(); i += 4) {
+            std::copy_n(pixel, 4, _pixels.begin() + static_cast<ptrdiff_t>(i));
+        }
         // The shown texture is made again from the picture (no GL texture to write).
-        Texture2D* texture = Texture2D::createWithData(_pixels, _width, _height, Texture2D::PixelFormat::RGBA8888, true);
+        Texture2D* texture =
+            Texture2D::createWithData(_pixels, _width, _height, Texture2D::PixelFormat::RGBA8888, true);
         if (texture) {
             _sprite->setTexture(texture);
             _texture->release();

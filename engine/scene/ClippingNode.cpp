@@ -90,7 +90,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _beginStencil.init(getGlobalZOrder());
     _beginStencil.func = [renderer, inverted, alphaProgram, threshold] {
         renderer->pushStencil(inverted);
-        if (alphaProgram) alphaProgram->setUniformLocationWith1f(alphaProgram->getUniformLocation("u_alphaValue"), threshold);
+        if (alphaProgram) {
+            alphaProgram->setUniformLocationWith1f(alphaProgram->getUniformLocation("u_alphaValue"), threshold);
+        }
     };
     renderer->addCommand(&_beginStencil);
     if (alphaProgram) {

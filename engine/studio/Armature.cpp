@@ -32,8 +32,9 @@ Bone::~Bone() {
 
 BoneKeyDef BoneTimelineDef::at(float frame) const {
     // The first key after the frame; the one before it is the tween's start.
-    const auto next = std::upper_bound(keys.begin(), keys.end(), frame,
-                                       [](float f, const BoneKeyDef& key) { return f < static_cast<float>(key.frame); });
+    const auto next = std::upper_bound(keys.begin(), keys.end(), frame, [](float f, const BoneKeyDef& key) {
+        return f < static_cast<float>(key.frame);
+    });
     if (next == keys.begin()) return keys.front();
     if (next == keys.end()) return keys.back();
     const BoneKeyDef& a = *(next - 1);

@@ -136,7 +136,9 @@ bool readMovement(const JsonFields& fields, const rapidjson::Value& object, cons
         for (const rapidjson::Value& item : timelines->GetArray()) {
             BoneTimelineDef timeline;
             if (!readBoneFrames(fields, item, bones, movement->duration, &timeline)) return false;
-            if (!framed.insert(timeline.bone).second) return fields.refuse("two frame lists for bone '" + timeline.bone + "'");
+            if (!framed.insert(timeline.bone).second) {
+                return fields.refuse("two frame lists for bone '" + timeline.bone + "'");
+            }
             movement->boneFrames.push_back(std::move(timeline));
         }
     }
@@ -173,7 +175,8 @@ bool readArmature(const JsonFields& fields, const rapidjson::Value& object, Arma
         for (const rapidjson::Value& item : items->GetArray()) {
             BoneDef bone;
             if (!fields.isObject(item, "a bone") || !fields.readString(item, "name", &bone.name, true) ||
-                !fields.readString(item, "parent", &bone.parent) || !fields.readPair(item, "position", &bone.position) ||
+                !fields.readString(item, "parent", &bone.parent) ||
+                !fields.readPair(item, "position", &bone.position) ||
                 !fields.readString(item, "display", &bone.display) ||
                 !fields.readInt(item, "z", -kMaxZ, kMaxZ, &bone.z)) {
                 return false;

@@ -60,7 +60,8 @@ protected:
                                  std::to_string(handZ) + R"(}],
             "movements": [{"name": "wave", "duration": 20, "bones": [{"bone": "hand", "frames": [
                 {"frame": 10, "color": [255, 255, 255, 255]},
-                {"frame": 20, "position": [20, 10], "rotation": 90, "scale": [2, 0.5], "color": [255, 0, 0, 55]}]}]}]}]})";
+                {"frame": 20, "position": [20, 10], "rotation": 90, "scale": [2, 0.5],
+                 "color": [255, 0, 0, 55]}]}]}]}]})";
         EXPECT_TRUE(studio::ArmatureDataManager::getInstance()->addArmatureFromJsonText(text, "test.json"));
         return studio::Armature::create("hero");
     }

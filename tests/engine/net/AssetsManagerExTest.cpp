@@ -178,8 +178,8 @@ TEST_F(AssetsManagerExTest, TheStoredManifestIsTheLocalOneAfterAnUpdate) {
     AssetsManagerEx* again = AssetsManagerEx::create(local, storage);
     EXPECT_EQ(again->getLocalManifest()->getVersion(), "1.1");
     EXPECT_EQ(run(again, &AssetsManagerEx::checkUpdate), std::vector<std::string>{"up to date"});
-    EXPECT_EQ(run(AssetsManagerEx::create(_dir.file("none.manifest"), _dir.path() + "/other"), &AssetsManagerEx::update),
-              std::vector<std::string>{"no local manifest"});
+    AssetsManagerEx* without = AssetsManagerEx::create(_dir.file("none.manifest"), _dir.path() + "/other");
+    EXPECT_EQ(run(without, &AssetsManagerEx::update), std::vector<std::string>{"no local manifest"});
 }
 
 // What failed is fetched again by downloadFailedAssets, and only that.
