@@ -80,8 +80,8 @@ public:
     Tween* getTween() const { return _tween; }
     ColliderDetector* getColliderDetector() const { return _colliderDetector; }
 
-    // Whether the bone keeps its place whatever the movement says (kept for the
-    // scripts that set it; movements here carry no bone frames).
+    // Whether the bone keeps its place, turn, scale and display colour whatever
+    // the movement's bone frames say (what scripts set stays).
     void setIgnoreMovementBoneData(bool ignore) { _ignoreMovementBoneData = ignore; }
     bool getIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
     Armature* getArmature() const { return _armature; }
