@@ -209,6 +209,18 @@ def armature_json(folder):
                   "frameEvents": [{"bone": "b%d" % k, "frame": k % 31, "name": "e"} for k in range(0, 2000, 40)]}
                  for i in range(200)]
     write(folder, "armature.json", json.dumps({"armatures": [{"name": "a", "bones": bones, "movements": movements}]}))
+    # Drawn: every bone shows a frame of the target's texture, and movements
+    # carry bone frames for hundreds of bones.
+    frames = [{"name": "f%d" % i, "rect": [i % 16, i // 16 % 16, 1 + i % 7, 1 + i % 5]} for i in range(256)]
+    shown = [dict(bone, display="f%d" % (i % 256), z=(i * 7919) % 101 - 50) for i, bone in enumerate(bones)]
+    keyed = [{"name": "k%d" % i, "duration": 60,
+              "bones": [{"bone": "b%d" % k,
+                         "frames": [{"frame": f, "position": [f, -k], "rotation": f * 3, "scale": [1 + f / 60, 1],
+                                     "color": [255, f * 4, k % 256, 255]} for f in range(0, 61, 10)]}
+                        for k in range(0, 2000, 8)]}
+             for i in range(20)]
+    write(folder, "armature_drawn.json", json.dumps({"armatures": [{
+        "name": "d", "texture": {"image": "parts.png", "frames": frames}, "bones": shown, "movements": keyed}]}))
 
 
 def builder_graph(folder):

@@ -1,5 +1,6 @@
 #include "updater/AssetsManager.h"
 
+#include <cstdint>
 #include <thread>
 
 #include "engine/base/Data.h"
@@ -20,8 +21,8 @@ constexpr size_t kMaxVersionBytes = 4096;
 
 // Sends a GET; the callback gets (fetched, body) on the main thread. The
 // manager is retained until then.
-void fetch(AssetsManager* manager, const std::string& url, size_t maxBytes,
-           std::function<void(bool, std::string)> done) {
+network::HttpRequest* fetch(AssetsManager* manager, const std::string& url, size_t maxBytes,
+                            std::function<void(bool, std::string)> done) {
     manager->retain();
     auto* request = new network::HttpRequest();
     request->setUrl(url);
@@ -33,8 +34,11 @@ void fetch(AssetsManager* manager, const std::string& url, size_t maxBytes,
         manager->release();
     });
     network::HttpClient::getInstance()->sendImmediate(request);
-    request->release();
+    request->release();   // the client holds it until the callback
+    return request;
 }
+
+constexpr const char* kProgressKey = "assets manager package progress";
 
 }  // namespace
 
@@ -90,10 +94,36 @@ void AssetsManager::onVersion(bool fetched, const std::string& version, bool dow
         return;
     }
     progress(0);
-    fetch(this, _packageUrl, 0, [this](bool packaged, std::string bytes) { onPackage(packaged, bytes); });
+    _reportedPercent = 0;
+    _package = fetch(this, _packageUrl, 0, [this](bool packaged, std::string bytes) { onPackage(packaged, bytes); });
+    _package->retain();
+    Director::getInstance()->getScheduler()->schedule([this](float) { reportDownload(); }, this, 0.f, false,
+                                                      kProgressKey);
 }
 
+void AssetsManager::reportDownload() {
+    if (!_package) return;
+    // Only while the body comes: 100 is reported once the package is written.
+    const int64_t expected = _package->getExpectedBytes();
+    const int64_t received = _package->getReceivedBytes();
+    if (expected <= 0 || received >= expected) return;
+    const int percent = static_cast<int>(received * 100 / expected);
+    if (percent <= _reportedPercent) return;
+    _reportedPercent = percent;
+    progress(percent);
+}
+
+void AssetsManager::stopReporting() {
+    if (!_package) return;
+    Director::getInstance()->getScheduler()->unschedule(kProgressKey, this);
+    _package->release();
+    _package = nullptr;
+}
+
+AssetsManager::~AssetsManager() { stopReporting(); }
+
 void AssetsManager::onPackage(bool fetched, const std::string& bytes) {
+    stopReporting();
     if (!fetched) return fail(ErrorCode::NETWORK);
     FileUtils* files = FileUtils::getInstance();
     const std::string zipPath = _storagePath + kPackageFile;

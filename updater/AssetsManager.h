@@ -9,9 +9,11 @@
 //                  it names the recorded version; a new version is only noted
 //                  (isNewVersionFound).
 //   update()       the same check, then for a new version: onProgress(0), the
-//                  package download (NETWORK on failure), its file written in
-//                  the storage folder (CREATE_FILE when that fails),
-//                  onProgress(100), the unpacking on a worker thread with the
+//                  package download (NETWORK on failure) with onProgress(n)
+//                  once a frame while the percent of its bytes received grows
+//                  (1 to 99; none when the server does not tell the size), its
+//                  file written in the storage folder (CREATE_FILE when that
+//                  fails), onProgress(100), the unpacking on a worker thread with the
 //                  updater's zip extraction (UNCOMPRESS on failure; an entry
 //                  leaving the folder fails it), the package file removed, the
 //                  version recorded, onSuccess().
@@ -23,6 +25,10 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+
+namespace engine::network {
+class HttpRequest;
+}
 
 namespace engine::extension {
 
@@ -66,8 +72,13 @@ public:
     using Node::update;
     void update() { start(true); }
 
+    ~AssetsManager() override;
+
 private:
     void start(bool download);
+    // Each frame while the package comes: its progress to the delegate.
+    void reportDownload();
+    void stopReporting();
     void onVersion(bool fetched, const std::string& version, bool download);
     void onPackage(bool fetched, const std::string& bytes);
     void onUnpacked(bool unpacked);
@@ -80,6 +91,8 @@ private:
     std::string _newVersion;
     AssetsManagerDelegateProtocol* _delegate = nullptr;
     bool _busy = false;
+    network::HttpRequest* _package = nullptr;   // retained while it downloads
+    int _reportedPercent = 0;
 };
 
 }  // namespace engine::extension

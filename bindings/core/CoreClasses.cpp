@@ -57,12 +57,21 @@ using namespace engine;
 void setOpacity(Node* self, int32_t opacity) { self->setOpacity(static_cast<uint8_t>(opacity)); }
 int32_t getOpacity(Node* self) { return self->getOpacity(); }
 
+// visit() alone (a render texture's drawing): the node drawn under the
+// director's current model-view matrix, as if that were its parent's transform.
+void visitAlone(Node* self) {
+    Director* director = Director::getInstance();
+    self->visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+}
+
 const Method kRefMethods[] = {
     {"getReferenceCount", {method<&Ref::getReferenceCount>()}},
 };
 
 const Method kNodeMethods[] = {
     {"create", {classFunction<&Node::create>()}},
+    {"visit", {method<&visitAlone>(),
+               method<static_cast<void (Node::*)(Renderer*, const Mat4&, uint32_t)>(&Node::visit)>()}},
     {"addChild", {method<&Node::addChild, 0, Node::INVALID_TAG>()}},
     {"removeFromParent", {method<&Node::removeFromParent>()}},
     {"getParent", {method<&Node::getParent>()}},

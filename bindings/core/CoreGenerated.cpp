@@ -1835,7 +1835,8 @@ const Method kcc_RenderTextureMethods[] = {
     {"beginWithClear", {method<static_cast<void (::engine::RenderTexture::*)(float, float, float, float)>(&::engine::RenderTexture::beginWithClear)>()}},
     {"end", {method<static_cast<void (::engine::RenderTexture::*)()>(&::engine::RenderTexture::end)>()}},
     {"isDrawing", {method<static_cast<bool (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::isDrawing)>()}},
-    {"saveToFile", {method<static_cast<bool (::engine::RenderTexture::*)(const std::basic_string<char> &)>(&::engine::RenderTexture::saveToFile)>()}},
+    {"saveToFile", {method<static_cast<bool (::engine::RenderTexture::*)(const std::basic_string<char> &)>(&::engine::RenderTexture::saveToFile)>(), method<static_cast<bool (::engine::RenderTexture::*)(const std::basic_string<char> &, engine::RenderTexture::FileFormat)>(&::engine::RenderTexture::saveToFile)>()}},
+    {"newImage", {method<static_cast<engine::Image * (::engine::RenderTexture::*)()>(&::engine::RenderTexture::newImage)>()}},
 };
 const Method kcc_LabelAtlasMethods[] = {
     {"create", {classFunction<static_cast<engine::LabelAtlas * (*)()>(&::engine::LabelAtlas::create)>(), classFunction<static_cast<engine::LabelAtlas * (*)(const std::basic_string<char> &, const std::basic_string<char> &, int, int, int)>(&::engine::LabelAtlas::create)>()}},
@@ -3149,6 +3150,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Image", "maxPixels", nullptr},
     {"cc.Image", "initWithImageFile", nullptr},
     {"cc.Image", "initWithImageData", "'const unsigned char *' is not an object scripts know"},
+    {"cc.Image", "initWithRawData", "a list of 'unsigned char' has no reader"},
     {"cc.Image", "getWidth", nullptr},
     {"cc.Image", "getHeight", nullptr},
     {"cc.Image", "getFileType", nullptr},
@@ -3791,6 +3793,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.RenderTexture", "end", nullptr},
     {"cc.RenderTexture", "isDrawing", nullptr},
     {"cc.RenderTexture", "saveToFile", nullptr},
+    {"cc.RenderTexture", "newImage", nullptr},
     {"cc.LabelAtlas", "create", nullptr},
     {"cc.LabelAtlas", "initWithString", nullptr},
     {"cc.LabelAtlas", "setString", nullptr},

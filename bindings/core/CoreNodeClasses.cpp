@@ -131,7 +131,6 @@ const Method kRenderTextureMethods[] = {
     {"begin", {method<&RenderTexture::begin>()}},
     {"beginWithClear", {method<&RenderTexture::beginWithClear>()}},
     {"endToLua", {method<&RenderTexture::end>()}},
-    {"saveToFile", {method<&RenderTexture::saveToFile>()}},
 };
 
 // Task types by number: 0 input/output, 1 network, 2 other.

@@ -620,6 +620,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Armature", "getBoneDic", nullptr},
     {"ccs.Armature", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
     {"ccs.Armature", "update", nullptr},
+    {"ccs.Armature", "visit", "the override draws the same as cc.Node's row, which also takes visit() alone"},
     {"ccs.Bone", "create", nullptr},
     {"ccs.Bone", "getDisplayManager", nullptr},
     {"ccs.Bone", "getTween", nullptr},

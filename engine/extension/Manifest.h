@@ -41,6 +41,20 @@ public:
     const std::map<std::string, Asset>& getAssets() const { return _assets; }
     // Both loaded with the same version.
     bool versionEquals(const Manifest* other) const;
+    // The keys of this manifest's assets that `from` lacks or lists with another
+    // MD5 (compared without regard to case), in key order; every key when `from`
+    // is null.
+    std::vector<std::string> changedAssets(const Manifest* from) const;
+
+    // Orders version texts: below 0 when a is older, 0 when equal, above 0 when
+    // newer. Both are cut at '.' into parts compared in turn: two parts of
+    // digits only by their number, any other two as text; a missing part counts
+    // as "0" ("1.2" equals "1.2.0", "1.10" is newer than "1.9").
+    static int compareVersions(const std::string& a, const std::string& b);
+    // Whether an asset key names a file inside the storage folder: relative,
+    // parts separated by single '/' (no "", "." or ".." part, no '\\' or NUL),
+    // at most 1024 bytes.
+    static bool isSafeAssetKey(const std::string& key);
 
 private:
     Manifest() = default;

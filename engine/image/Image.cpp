@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -248,6 +249,21 @@ bool Image::initWithImageFile(const std::string& path) {
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
     clear();
     return decode(data, size, "image data");
+}
+
+bool Image::initWithRawData(std::vector<unsigned char> rgba, int width, int height, bool premultipliedAlpha) {
+    clear();
+    if (width <= 0 || height <= 0 || width > maxSide() || height > maxSide() ||
+        static_cast<long long>(width) * height > maxPixels() ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _renderFormat = Texture2D::PixelFormat::RGBA8888;
+    _premultipliedAlpha = premultipliedAlpha;
+    _data = std::move(rgba);
+    return true;
 }
 
 void Image::setMaxTextureSide(int side) { g_textureSide.store(side > 0 ? side : 0); }

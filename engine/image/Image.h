@@ -44,6 +44,9 @@ public:
     // Decodes encoded bytes (PNG or JPEG, told apart by their header). On failure
     // the image is left empty (size 0, no pixels).
     bool initWithImageData(const unsigned char* data, size_t size);
+    // Takes RGBA8888 pixels, top row first, as they are; false (the image left
+    // empty) unless they are exactly width x height pixels within the budget.
+    bool initWithRawData(std::vector<unsigned char> rgba, int width, int height, bool premultipliedAlpha);
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

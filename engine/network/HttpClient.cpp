@@ -34,10 +34,20 @@ struct TransferSettings {
     std::string caBundle;
 };
 
-// Progress callback: a non-zero answer makes libcurl abort the transfer. libcurl
-// calls it at least about once a second, even while nothing arrives.
-int abandonCheck(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+// What the progress callback sees: the flag that abandons the transfer and the
+// request whose progress it keeps.
+struct ProgressWatch {
+    const std::atomic<bool>* abandon;
+    HttpRequest* request;
+};
+
+// Progress callback: notes the body's progress on the request; a non-zero answer
+// makes libcurl abort the transfer. libcurl calls it at least about once a
+// second, even while nothing arrives.
+int watchProgress(void* data, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
+    const auto* watch = static_cast<const ProgressWatch*>(data);
+    watch->request->setTransferProgress(static_cast<int64_t>(downloaded), static_cast<int64_t>(downloadTotal));
+    return watch->abandon->load() ? 1 : 0;
 }
 
 // Where a transfer's headers and body go, with the bound they share.
@@ -119,8 +129,9 @@ void performTransfer(HttpResponse* response, const TransferSettings& settings,
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abandonCheck);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abandon);
+    ProgressWatch watch{abandon, request};
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
 
     // An empty body still needs a valid pointer: a null one would make libcurl
     // read the body from a callback instead.

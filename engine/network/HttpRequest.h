@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +40,17 @@ public:
     void setMaxResponseBytes(size_t bytes) { _maxResponseBytes = bytes; }
     size_t getMaxResponseBytes() const { return _maxResponseBytes; }
 
+    // How far the reply's body has come while the transfer runs: the bytes
+    // received and the body's whole size when the server told it (0 when it did
+    // not). The transfer's thread writes them (setTransferProgress); any thread
+    // may read them.
+    int64_t getReceivedBytes() const { return _receivedBytes.load(std::memory_order_relaxed); }
+    int64_t getExpectedBytes() const { return _expectedBytes.load(std::memory_order_relaxed); }
+    void setTransferProgress(int64_t received, int64_t expected) {
+        _receivedBytes.store(received, std::memory_order_relaxed);
+        _expectedBytes.store(expected, std::memory_order_relaxed);
+    }
+
 private:
     std::string _url;
     Type _type = Type::UNKNOWN;
@@ -46,6 +59,8 @@ private:
     std::string _tag;
     HttpResponseCallback _callback;
     size_t _maxResponseBytes = 0;
+    std::atomic<int64_t> _receivedBytes{0};
+    std::atomic<int64_t> _expectedBytes{0};
 };
 
 }  // namespace engine::network

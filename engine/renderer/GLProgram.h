@@ -28,6 +28,9 @@ public:
     static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR;
     // Untextured, one colour and point size from uniforms (u_color, u_pointSize).
     static const char* const SHADER_NAME_POSITION_U_COLOR;
+    // As POSITION_TEXTURE_COLOR, dropping every fragment whose alpha is not
+    // above the uniform u_alphaValue (clipping stencils).
+    static const char* const SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST;
 
     enum { VERTEX_ATTRIB_POSITION = 0, VERTEX_ATTRIB_COLOR = 1, VERTEX_ATTRIB_TEX_COORD = 2 };
 

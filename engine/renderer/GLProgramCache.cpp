@@ -28,6 +28,18 @@ void main() {
 }
 )";
 
+const char* const kPositionTextureAlphaTestFragment = R"(#version 110
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaValue;
+void main() {
+    vec4 color = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    if (color.a <= u_alphaValue) discard;
+    gl_FragColor = color;
+}
+)";
+
 const char* const kPositionUColorVertex = R"(#version 110
 attribute vec4 a_position;
 uniform mat4 u_MVPMatrix;
@@ -64,6 +76,8 @@ GLProgramCache::GLProgramCache() {
                  GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     addGLProgram(GLProgram::createWithByteArrays(kPositionUColorVertex, kPositionUColorFragment),
                  GLProgram::SHADER_NAME_POSITION_U_COLOR);
+    addGLProgram(GLProgram::createWithByteArrays(kPositionTextureColorVertex, kPositionTextureAlphaTestFragment),
+                 GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
 }
 
 GLProgramCache::~GLProgramCache() {

@@ -1,28 +1,44 @@
 #pragma once
-// A node holding a picture of width x height pixels (RGBA, transparent at
-// first), shown by its sprite (a child, anchored at its centre) and saved with
-// saveToFile.
+// A node holding a picture of width x height pixels (RGBA, premultiplied,
+// transparent at first) in a frame buffer of its own, shown by its sprite (a
+// child, anchored at its centre, flipped upright: GL keeps the picture's bottom
+// row first) and saved with saveToFile.
 //
-// clear() paints the whole picture one colour. Drawing into it: begin() sends
-// what was queued for drawing so far, then (with a GL context) clears the frame
-// buffer to the clear colour; nodes visited until end() queue their drawing
-// as usual; end() sends it and reads the bottom-left width x height window
-// pixels back into the picture (there is no separate target: the frame drawn
-// next covers them again). Without a GL context end() leaves the picture as it
-// was. beginWithClear clears the picture first.
+// Drawing into it: begin() sends what was queued for drawing so far, then queues
+// the switch to its frame buffer (a custom command: the frame buffer bound, the
+// viewport its size, the projection orthographic over (0, 0) .. (width, height)
+// in world points, so a node at (x, y) lands on pixel (x, y)); nodes visited
+// until end() queue their drawing as usual; end() queues the switch back (the
+// frame buffer, viewport and projection in force before) and sends it all.
+// beginWithClear also clears the picture to the colour when the switch runs;
+// clear() is beginWithClear then end. Begins nest (one render texture drawn
+// while another draws): each end switches back to the one before.
+//
+// With a GL context (system or recorder) the picture lives in the frame buffer's
+// colour texture and reading it (getPixels, newImage, saveToFile) reads the frame
+// buffer back; under the recorder that gives its read-back bytes. Without a
+// context (the no-op table, headless) the same calls keep a picture in memory
+// that only clearing paints: what is drawn between begin and end is lost there.
+// The GL objects are made on first use under a context (again after it changed).
+// Main thread only.
 #include <string>
 #include <vector>
 
+#include "engine/base/Mat4.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
+class Image;
 class Sprite;
 class Texture2D;
 
 class RenderTexture : public Node {
 public:
     static constexpr int kMaxSide = 4096;
+    // Numbered as scripts pass them.
+    enum class FileFormat { JPEG = 0, PNG = 1 };
 
     // Autoreleased; nullptr for a side that is not 1 .. kMaxSide.
     static RenderTexture* create(int width, int height);
@@ -31,32 +47,51 @@ public:
     Sprite* getSprite() const { return _sprite; }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
-    // The picture, top row first, 4 bytes a pixel.
-    const std::vector<unsigned char>& getPixels() const { return _pixels; }
+    // The picture, top row first, 4 bytes a pixel (read back under a context).
+    std::vector<unsigned char> getPixels();
 
     void clear(float r, float g, float b, float a);
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
     void begin();
     void beginWithClear(float r, float g, float b, float a);
+    // Nothing unless begun.
     void end();
     bool isDrawing() const { return _drawing; }
 
-    // Writes the picture as a PNG file under the writable path; false for a name
-    // not ending in ".png" or when the file cannot be written (logged).
+    // Writes the picture under the writable path, as PNG for a name ending in
+    // ".png" and as JPEG (no alpha, quality 90) for ".jpg" or ".jpeg" (either
+    // case); false for another name or when the file cannot be written (logged).
     bool saveToFile(const std::string& fileName);
+    // The same in the format given, whatever the name's ending.
+    bool saveToFile(const std::string& fileName, FileFormat format);
+    // A new image of the picture (RGBA8888, premultiplied, top row first),
+    // autoreleased.
+    Image* newImage();
 
 private:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
-    // Shows the picture as it is now.
-    void refreshTexture();
+    // Run by the queued switches, at render time.
+    void switchIn(bool clearFirst, const Color4F& clearColor);
+    void switchOut();
+    void beginDrawing(bool clearFirst, const Color4F& clearColor);
+    // The picture, bottom row first.
+    std::vector<unsigned char> readBottomUp();
+    // The frame buffer of the current context, made on first use; 0 without one.
+    unsigned int frameBuffer();
 
     int _width = 0, _height = 0;
+    // The picture without a context, bottom row first (as GL keeps it).
     std::vector<unsigned char> _pixels;
-    Sprite* _sprite = nullptr;   // retained child
+    Texture2D* _texture = nullptr;   // owned
+    Sprite* _sprite = nullptr;       // retained child
     Color4F _clearColor;
     bool _drawing = false;
+    unsigned int _fbo = 0;
+    uint32_t _fboGeneration = 0;
+    CustomCommand _begin;
+    CustomCommand _end;
 };
 
 }  // namespace engine

@@ -1,8 +1,24 @@
 #include "engine/scene/ClippingNode.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 
 namespace engine {
+
+namespace {
+// Gives node and its descendants `state`, keeping (retained) what each had.
+void swapPrograms(Node* node, GLProgramState* state, std::vector<std::pair<Node*, GLProgramState*>>& kept) {
+    GLProgramState* own = node->getGLProgramState();
+    if (own) own->retain();
+    kept.emplace_back(node, own);
+    node->setGLProgramState(state);
+    for (Node* child : node->getChildren()) swapPrograms(child, state, kept);
+}
+}  // namespace
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
@@ -66,10 +82,33 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         return;
     }
     const bool inverted = _inverted;
+    const bool alphaTest = _alphaThreshold < 1.f;
+    GLProgram* alphaProgram =
+        alphaTest ? GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST)
+                  : nullptr;
+    const float threshold = _alphaThreshold;
     _beginStencil.init(getGlobalZOrder());
-    _beginStencil.func = [renderer, inverted] { renderer->pushStencil(inverted); };
+    _beginStencil.func = [renderer, inverted, alphaProgram, threshold] {
+        renderer->pushStencil(inverted);
+        if (alphaProgram) {
+            alphaProgram->setUniformLocationWith1f(alphaProgram->getUniformLocation("u_alphaValue"), threshold);
+        }
+    };
     renderer->addCommand(&_beginStencil);
-    _stencil->visit(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+    if (alphaProgram) {
+        // The stencil's nodes queue their drawing with the alpha-test program,
+        // then get their own programs back.
+        GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(alphaProgram);
+        std::vector<std::pair<Node*, GLProgramState*>> kept;
+        swapPrograms(_stencil, state, kept);
+        _stencil->visit(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+        for (auto& [node, own] : kept) {
+            node->setGLProgramState(own);
+            if (own) own->release();
+        }
+    } else {
+        _stencil->visit(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+    }
     _endStencilDrawing.init(getGlobalZOrder());
     _endStencilDrawing.func = [renderer] { renderer->endStencilDrawing(); };
     renderer->addCommand(&_endStencilDrawing);

@@ -5,7 +5,9 @@
 // stencil, visited under the clipping node's transform as a stencil layer of the
 // renderer (Renderer.h) at the node's global Z, its children clipped by it.
 // Without a visible stencil nothing shows, or, inverted, the children unclipped.
-// The alpha threshold is kept for scripts; every drawn pixel of the stencil
+// Below an alpha threshold of 1 the stencil's nodes draw it with the alpha-test
+// program (GLProgram.h): only its pixels whose alpha is above the threshold
+// count (their own programs are back once it is queued); at 1 every drawn pixel
 // counts, whatever its alpha.
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"

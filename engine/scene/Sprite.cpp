@@ -61,6 +61,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite* Sprite::create(const PolygonInfo& info) {
     auto* sprite = new Sprite;
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
     return autoreleased(sprite, sprite->initWithPolygon(info));
 }
 
@@ -134,6 +135,7 @@ void Sprite::setTexture(const std::string& filename) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
+    if (!_polygonInfo.getIndices().empty()) _polygonInfo.setTriangles({}, {});
     _rect = rect;
     _rectRotated = rotated;
     _uvsDirty = true;
@@ -183,6 +185,27 @@ Color4B Sprite::getQuadColor() const {
     return quadColor(getDisplayedColor(), getDisplayedOpacity(), premultiply);
 }
 
+void Sprite::addPolygonTriangles(const Mat4& transform, const Color4B& color) {
+    const std::vector<PolygonVertex>& vertices = _polygonInfo.getVertices();
+    const std::vector<uint16_t>& indices = _polygonInfo.getIndices();
+    const float* m = transform.m;
+    const float width = _rect.size.width, height = _rect.size.height;
+    auto corner = [&](const PolygonVertex& v) {
+        const float x = _flippedX ? width - v.position.x : v.position.x;
+        const float y = _flippedY ? height - v.position.y : v.position.y;
+        return V2F_C4B_T2F{m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13], color.r, color.g, color.b, color.a,
+                           v.texCoords.x, v.texCoords.y};
+    };
+    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+            continue;
+        const V2F_C4B_T2F c = corner(vertices[indices[i + 2]]);
+        // The quad's second triangle (third, second, fourth corner) has no area.
+        const V2F_C4B_T2F corners[4] = {corner(vertices[indices[i]]), corner(vertices[indices[i + 1]]), c, c};
+        _quad.addQuad(corners);
+    }
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_uvsDirty) {
         _uvsDirty = false;
@@ -193,7 +216,11 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const Color4B color = getQuadColor();
     if (!_quadBuilt || std::memcmp(transform.m, _quadTransform.m, sizeof(Mat4::m)) != 0) {
         _quad.clearQuads();
-        _quad.addQuad(transform, Vec2(0, 0), Vec2(_rect.size.width, _rect.size.height), color, _uvs);
+        if (_polygonInfo.getTrianglesCount() > 0) {
+            addPolygonTriangles(transform, color);
+        } else {
+            _quad.addQuad(transform, Vec2(0, 0), Vec2(_rect.size.width, _rect.size.height), color, _uvs);
+        }
         _quadTransform = transform;
         _quadColor = color;
         _quadBuilt = true;

@@ -3,12 +3,15 @@
 // content size is the size of the texture rectangle; its anchor is its centre.
 // Images come through the texture cache, so a file is decoded once.
 // A sprite may carry a polygon info: the triangles of its image that hold
-// pixels (see AutoPolygon). The sprite keeps it for whoever draws by triangles;
-// it is itself drawn as one quad of the texture rectangle (flips swap its sides; a rotated
-// rectangle lies turned a quarter clockwise in the texture) in the displayed
-// colour and opacity, premultiplied when the texture's alpha is or the sprite
-// asks for it; the blend function is the one set, else the one the texture's
-// alpha calls for.
+// pixels (see AutoPolygon). While the info has triangles the sprite draws them
+// (each as a quad whose second triangle has no area, so they batch with quads;
+// a triangle naming a vertex the info lacks is skipped; flips mirror them
+// within the content box); a new texture rectangle drops them. Otherwise it is
+// drawn as one quad of the texture rectangle (flips swap its sides; a rotated
+// rectangle lies turned a quarter clockwise in the texture). Either way in the
+// displayed colour and opacity, premultiplied when the texture's alpha is or
+// the sprite asks for it; the blend function is the one set, else the one the
+// texture's alpha calls for.
 #include <string>
 
 #include "engine/renderer/PolygonInfo.h"
@@ -42,8 +45,12 @@ public:
     // Shows the info's image and rectangle as create(info) does and keeps the
     // info; false (the sprite unchanged) when the image cannot be read.
     bool initWithPolygon(const PolygonInfo& info);
-    // Replaces the polygon info; texture and rectangle stay.
-    void setPolygonInfo(const PolygonInfo& info) { _polygonInfo = info; }
+    // Replaces the polygon info (drawn by its triangles when it has any);
+    // texture and rectangle stay.
+    void setPolygonInfo(const PolygonInfo& info) {
+        _polygonInfo = info;
+        _quadBuilt = false;
+    }
     const PolygonInfo& getPolygonInfo() const { return _polygonInfo; }
 
     // Shows the frame (retained): its texture and rectangle; the content size is
@@ -101,6 +108,7 @@ protected:
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
 
 private:
+    void addPolygonTriangles(const Mat4& transform, const Color4B& color);
     Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
     Rect _rect;

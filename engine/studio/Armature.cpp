@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/ArmatureParts.h"
 
@@ -27,6 +28,30 @@ Bone::~Bone() {
     if (_displayManager) _displayManager->release();
     if (_tween) _tween->release();
     if (_colliderDetector) _colliderDetector->release();
+}
+
+BoneKeyDef BoneTimelineDef::at(float frame) const {
+    // The first key after the frame; the one before it is the tween's start.
+    const auto next = std::upper_bound(keys.begin(), keys.end(), frame, [](float f, const BoneKeyDef& key) {
+        return f < static_cast<float>(key.frame);
+    });
+    if (next == keys.begin()) return keys.front();
+    if (next == keys.end()) return keys.back();
+    const BoneKeyDef& a = *(next - 1);
+    const BoneKeyDef& b = *next;
+    const float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mixByte = [&mix](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::clamp(std::lround(mix(x, y)), 0L, 255L));
+    };
+    BoneKeyDef key;
+    key.frame = a.frame;
+    key.position = engine::Vec2(mix(a.position.x, b.position.x), mix(a.position.y, b.position.y));
+    key.rotation = mix(a.rotation, b.rotation);
+    key.scale = engine::Vec2(mix(a.scale.x, b.scale.x), mix(a.scale.y, b.scale.y));
+    key.color = engine::Color4B{mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),
+                                mixByte(a.color.b, b.color.b), mixByte(a.color.a, b.color.a)};
+    return key;
 }
 
 // ---- ArmatureAnimation
@@ -54,6 +79,8 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop) 
     _paused = false;
     _complete = false;
     _frame = 0.f;
+    _armature->resetPose();
+    _armature->applyPose(*movement, 0.f);
     // Held: the callbacks may let go of the armature.
     retain();
     reportMovement(MovementEventType::START);
@@ -73,6 +100,7 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
 void ArmatureAnimation::gotoAndPlay(int frameIndex) {
     if (!_movement) return;
     _frame = static_cast<float>(std::clamp(frameIndex, 0, _movement->duration));
+    if (_armature) _armature->applyPose(*_movement, _frame);
     _playing = true;
     _paused = false;
     _complete = false;
@@ -116,6 +144,8 @@ void ArmatureAnimation::update(float dt) {
         }
         if (_movement == movement && _playing) reportFrames(-1.f, _frame);
     }
+    // A callback that played another movement has posed the bones for it.
+    if (_movement == movement && _armature) _armature->applyPose(*movement, _frame);
     release();
 }
 
@@ -154,6 +184,7 @@ Armature::~Armature() {
         _animation->_armature = nullptr;
         _animation->release();
     }
+    for (Bone* bone : _bones) bone->release();
 }
 
 bool Armature::initWithName(const std::string& name) {
@@ -175,7 +206,10 @@ bool Armature::initWithName(const std::string& name) {
                 addChild(bone);
             }
             _bonesByName.emplace(boneData.name, bone);
+            bone->retain();
+            _bones.push_back(bone);
         }
+        makeDisplays();
     }
     scheduleUpdate();
     return true;
@@ -194,6 +228,100 @@ Bone* Armature::getBone(const std::string& name) const {
 
 void Armature::update(float delta) {
     if (_animation) _animation->update(delta);
+}
+
+void Armature::makeDisplays() {
+    if (_data.texture.image.empty()) return;
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(_data.texture.image);
+    if (!texture) {
+        engine::log("Armature: '%s': cannot read its texture '%s'", _data.name.c_str(), _data.texture.image.c_str());
+        return;
+    }
+    std::unordered_map<std::string, const TextureFrameDef*> frames;
+    for (const TextureFrameDef& frame : _data.texture.frames) frames.emplace(frame.name, &frame);
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        const auto frame = frames.find(_data.bones[i].display);
+        if (frame == frames.end()) continue;
+        Skin* skin = Skin::create();
+        skin->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        skin->setTexture(texture);
+        skin->setTextureRect(frame->second->rect);
+        skin->setBone(_bones[i]);
+        DisplayManager* displays = _bones[i]->getDisplayManager();
+        displays->addDisplay(skin, -1);
+        displays->changeDisplayWithIndex(static_cast<int>(displays->getDecorativeDisplayList().size()) - 1, true);
+    }
+}
+
+namespace {
+void poseDisplay(Bone* bone, const engine::Color4B& color) {
+    if (engine::Node* display = bone->getDisplayManager()->getDisplayRenderNode()) {
+        display->setColor(engine::Color3B{color.r, color.g, color.b});
+        display->setOpacity(color.a);
+    }
+}
+}  // namespace
+
+void Armature::resetPose() {
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        Bone* bone = _bones[i];
+        if (bone->getIgnoreMovementBoneData()) continue;
+        bone->setPosition(_data.bones[i].position);
+        bone->setRotation(0.f);
+        bone->setScaleX(1.f);
+        bone->setScaleY(1.f);
+        poseDisplay(bone, engine::Color4B{255, 255, 255, 255});
+    }
+}
+
+void Armature::applyPose(const MovementDef& movement, float frame) {
+    for (const BoneTimelineDef& timeline : movement.boneFrames) {
+        Bone* bone = getBone(timeline.bone);
+        if (!bone || bone->getIgnoreMovementBoneData()) continue;
+        const BoneKeyDef key = timeline.at(frame);
+        bone->setPosition(key.position);
+        bone->setRotation(key.rotation);
+        bone->setScaleX(key.scale.x);
+        bone->setScaleY(key.scale.y);
+        poseDisplay(bone, key.color);
+    }
+}
+
+void Armature::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    if (!isVisible()) return;
+    // Each bone's world transform and whether it shows, parents before children.
+    const engine::Mat4 own = parentTransform * getNodeToParentTransform();
+    std::unordered_map<const engine::Node*, size_t> index;
+    std::vector<engine::Mat4> worlds(_bones.size());
+    std::vector<char> shows(_bones.size(), 0);
+    struct Shown {
+        engine::Node* display;
+        size_t bone;
+    };
+    std::vector<Shown> shown;
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        Bone* bone = _bones[i];
+        index.emplace(bone, i);
+        const engine::Node* parent = bone->getParent();
+        const auto above = index.find(parent);
+        if (parent == this) {
+            worlds[i] = own * bone->getNodeToParentTransform();
+            shows[i] = bone->isVisible();
+        } else if (above != index.end()) {
+            worlds[i] = worlds[above->second] * bone->getNodeToParentTransform();
+            shows[i] = shows[above->second] && bone->isVisible();
+        }
+        engine::Node* display = bone->getDisplayManager()->getDisplayRenderNode();
+        if (shows[i] && display && display->getParent() == bone && display->isVisible()) {
+            shown.push_back({display, i});
+            display->setVisible(false);   // drawn below, in z order
+        }
+    }
+    engine::Node::visit(renderer, parentTransform, parentFlags);
+    for (const Shown& s : shown) s.display->setVisible(true);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [this](const Shown& a, const Shown& b) { return _data.bones[a.bone].z < _data.bones[b.bone].z; });
+    for (const Shown& s : shown) s.display->visit(renderer, worlds[s.bone], parentFlags);
 }
 
 }  // namespace studio

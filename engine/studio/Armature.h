@@ -3,16 +3,33 @@
 //
 // The data comes from an armature file of our own (ArmatureDataManager reads it):
 //   {"armatures": [{"name": "hero",
-//     "bones": [{"name": "body", "position": [0, 0]},
-//               {"name": "arm", "parent": "body", "position": [10, 20]}],
+//     "texture": {"image": "hero.png",
+//                 "frames": [{"name": "torso", "rect": [0, 0, 32, 48]},
+//                            {"name": "hand", "rect": [32, 0, 16, 16]}]},
+//     "bones": [{"name": "body", "position": [0, 0], "display": "torso", "z": 1},
+//               {"name": "arm", "parent": "body", "position": [10, 20], "display": "hand"}],
 //     "movements": [{"name": "walk", "duration": 30, "loop": true,
+//                    "bones": [{"bone": "arm", "frames": [
+//                        {"frame": 0, "position": [10, 20], "rotation": 0, "scale": [1, 1],
+//                         "color": [255, 255, 255, 255]},
+//                        {"frame": 30, "rotation": 90, "color": [255, 0, 0, 128]}]}],
 //                    "frameEvents": [{"bone": "arm", "frame": 10, "name": "step"}]}]}]}
-// A bone's "parent" names a bone listed before it (absent or "": the armature);
-// a movement lasts "duration" frames (a whole number from 1 to kMaxFrames, 60 a
-// second) and loops when "loop" is true (the default); its frame events name a
-// bone of the armature, a frame from 0 to the duration and the event's name.
-// Names are unique within their list. A file with anything else refused is not
-// taken at all (ArmatureDataManager logs why).
+// The optional "texture" is the armature's frame sheet: an image (found through
+// the search paths) and named rectangles of it ("rect": x, y, width, height in
+// image pixels from the top-left; width and height above 0, each value a whole
+// number up to 16384). A bone's "parent" names a bone listed before it (absent
+// or "": the armature); its optional "display" names a frame of the texture,
+// shown centred on the bone, and "z" (a whole number, 0 by default, within
+// +-1000000) places that display in the armature's drawing order.
+// A movement lasts "duration" frames (a whole number from 1 to kMaxFrames, 60 a
+// second) and loops when "loop" is true (the default); its "bones" give bone
+// frames: for a bone (at most one entry a bone), keys at frames from 0 to the
+// duration (each frame once) with the bone's "position" (the bone's own when
+// absent), "rotation" (degrees, clockwise, 0), "scale" ([1, 1]) (each number
+// within +-10000000) and its display's "color" (red, green, blue, alpha: whole
+// numbers 0 to 255; opaque white). Its frame events name a bone of the armature, a frame from 0 to the
+// duration and the event's name. Names are unique within their list. A file
+// with anything else refused is not taken at all (ArmatureDataManager logs why).
 //
 // Playing: the armature's per-frame update (the director's scheduler) moves its
 // animation. play(name) starts at frame 0 and reports START, and the frame events
@@ -20,7 +37,20 @@
 // the frame events whose frame was passed (in frame order, then file order).
 // Reaching the duration reports COMPLETE and stops, or, looping, LOOP_COMPLETE
 // and goes on from frame 0 (frame events of each lap, at most two laps per
-// update). Bones draw nothing of their own: only children added to them show.
+// update).
+//
+// Posing: play puts every bone in its own place (rotation 0, scale 1, display
+// opaque white), then, like every later move of the frame, gives each bone with
+// frames in the movement (unless it ignores movement data) the tween of its
+// keys around the frame: each value linear between the key at or before the
+// frame and the next (the first key's before it, the last key's after it;
+// colours rounded).
+//
+// Drawing: a bone with a display (made when the armature is, from the texture
+// through the texture cache; none when the image cannot be read) shows it as
+// its display node (engine/studio/ArmatureParts.h). The armature draws its own
+// children's other drawing first, then the shown displays of the visible bones
+// in order of z (equal z: in bone order), each through its bone's transform.
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -50,8 +80,8 @@ public:
     Tween* getTween() const { return _tween; }
     ColliderDetector* getColliderDetector() const { return _colliderDetector; }
 
-    // Whether the bone keeps its place whatever the movement says (kept for the
-    // scripts that set it; movements here carry no bone frames).
+    // Whether the bone keeps its place, turn, scale and display colour whatever
+    // the movement's bone frames say (what scripts set stays).
     void setIgnoreMovementBoneData(bool ignore) { _ignoreMovementBoneData = ignore; }
     bool getIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
     Armature* getArmature() const { return _armature; }
@@ -70,6 +100,34 @@ struct BoneDef {
     std::string name;
     std::string parent;
     engine::Vec2 position;
+    std::string display;   // a texture frame, "" for none
+    int z = 0;
+};
+
+struct TextureFrameDef {
+    std::string name;
+    engine::Rect rect;   // image pixels from the top-left
+};
+
+struct ArmatureTextureDef {
+    std::string image;   // "" for none
+    std::vector<TextureFrameDef> frames;
+    const TextureFrameDef* frame(const std::string& name) const;
+};
+
+struct BoneKeyDef {
+    int frame = 0;
+    engine::Vec2 position;
+    float rotation = 0;
+    engine::Vec2 scale{1, 1};
+    engine::Color4B color{255, 255, 255, 255};
+};
+
+struct BoneTimelineDef {
+    std::string bone;
+    std::vector<BoneKeyDef> keys;   // by frame, at least one
+    // The tween of the keys at the frame.
+    BoneKeyDef at(float frame) const;
 };
 
 struct FrameEventDef {
@@ -82,6 +140,7 @@ struct MovementDef {
     std::string name;
     int duration = 1;
     bool loop = true;
+    std::vector<BoneTimelineDef> boneFrames;
     std::vector<FrameEventDef> frameEvents;   // by frame, then file order
 };
 
@@ -89,6 +148,7 @@ struct ArmatureDef {
     static constexpr int kMaxFrames = 1000000;
     static constexpr float kFramesPerSecond = 60.f;
     std::string name;
+    ArmatureTextureDef texture;
     std::vector<BoneDef> bones;   // parents before children
     std::vector<MovementDef> movements;
     const MovementDef* movement(const std::string& name) const;
@@ -166,13 +226,22 @@ public:
     const ArmatureDef* getArmatureDef() const { return _known ? &_data : nullptr; }
 
     void update(float delta) override;
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
     Armature() = default;
     bool initWithName(const std::string& name);
 
 private:
+    friend class ArmatureAnimation;
+    // Every bone in its own place (the movement's start).
+    void resetPose();
+    // The movement's bone frames at the frame.
+    void applyPose(const MovementDef& movement, float frame);
+    void makeDisplays();
+
     ArmatureDef _data;   // a copy: the manager may replace its own
+    std::vector<Bone*> _bones;   // in _data.bones order (the armature's children hold them)
     bool _known = false;
     std::unordered_map<std::string, Bone*> _bonesByName;
     ArmatureAnimation* _animation = nullptr;

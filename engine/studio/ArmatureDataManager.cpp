@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -18,7 +20,110 @@ namespace studio {
 
 namespace {
 
-bool readMovement(const JsonFields& fields, const rapidjson::Value& object, const std::set<std::string>& bones,
+constexpr int kMaxTextureSide = 16384;
+constexpr int kMaxZ = 1000000;
+// Bone frames' positions, rotations and scales: tweens between them stay finite.
+constexpr float kMaxKeyValue = 1e7f;
+
+// [r, g, b, a], each a whole number from 0 to 255.
+bool readColor(const JsonFields& fields, const rapidjson::Value& object, engine::Color4B* out) {
+    const rapidjson::Value* value = engine::jsonMember(object, "color");
+    if (!value) return true;
+    uint8_t parts[4];
+    if (!value->IsArray() || value->Size() != 4) return fields.refuse("'color' is not four numbers");
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        const rapidjson::Value& part = (*value)[i];
+        if (!part.IsNumber() || !(part.GetDouble() >= 0 && part.GetDouble() <= 255) ||
+            std::floor(part.GetDouble()) != part.GetDouble()) {
+            return fields.refuse("'color' is not four whole numbers from 0 to 255");
+        }
+        parts[i] = static_cast<uint8_t>(part.GetDouble());
+    }
+    *out = engine::Color4B{parts[0], parts[1], parts[2], parts[3]};
+    return true;
+}
+
+bool readTexture(const JsonFields& fields, const rapidjson::Value& armature, ArmatureTextureDef* texture) {
+    const rapidjson::Value* object = engine::jsonMember(armature, "texture");
+    if (!object) return true;
+    if (!fields.isObject(*object, "the texture") || !fields.readString(*object, "image", &texture->image, true)) {
+        return false;
+    }
+    bool ok = true;
+    const rapidjson::Value* frames = fields.array(*object, "frames", &ok);
+    if (!ok) return false;
+    if (!frames) return true;
+    std::set<std::string> names;
+    for (const rapidjson::Value& item : frames->GetArray()) {
+        TextureFrameDef frame;
+        if (!fields.isObject(item, "a texture frame") || !fields.readString(item, "name", &frame.name, true)) {
+            return false;
+        }
+        const rapidjson::Value* rect = engine::jsonMember(item, "rect");
+        int values[4];
+        if (!rect || !rect->IsArray() || rect->Size() != 4) {
+            return fields.refuse("texture frame '" + frame.name + "' has no 'rect' of four numbers");
+        }
+        for (rapidjson::SizeType i = 0; i < 4; ++i) {
+            const rapidjson::Value& v = (*rect)[i];
+            const double low = i < 2 ? 0 : 1;
+            if (!v.IsNumber() || !(v.GetDouble() >= low && v.GetDouble() <= kMaxTextureSide) ||
+                std::floor(v.GetDouble()) != v.GetDouble()) {
+                return fields.refuse("texture frame '" + frame.name + "' has a 'rect' out of range");
+            }
+            values[i] = static_cast<int>(v.GetDouble());
+        }
+        frame.rect = engine::Rect(static_cast<float>(values[0]), static_cast<float>(values[1]),
+                                  static_cast<float>(values[2]), static_cast<float>(values[3]));
+        if (!names.insert(frame.name).second) return fields.refuse("two texture frames named '" + frame.name + "'");
+        texture->frames.push_back(std::move(frame));
+    }
+    return true;
+}
+
+// The armature's bones by name: their own places.
+using BonePlaces = std::map<std::string, engine::Vec2>;
+
+bool readBoneFrames(const JsonFields& fields, const rapidjson::Value& item, const BonePlaces& bones, int duration,
+                    BoneTimelineDef* timeline) {
+    if (!fields.isObject(item, "a bone's frames") || !fields.readString(item, "bone", &timeline->bone, true)) {
+        return false;
+    }
+    const auto bone = bones.find(timeline->bone);
+    if (bone == bones.end()) return fields.refuse("bone frames name no bone: '" + timeline->bone + "'");
+    bool ok = true;
+    const rapidjson::Value* keys = fields.array(item, "frames", &ok);
+    if (!ok) return false;
+    if (!keys || keys->Empty()) return fields.refuse("bone '" + timeline->bone + "' has no frames");
+    for (const rapidjson::Value& object : keys->GetArray()) {
+        BoneKeyDef key;
+        key.position = bone->second;
+        if (!fields.isObject(object, "a bone frame") ||
+            !fields.readInt(object, "frame", 0, duration, &key.frame, true) ||
+            !fields.readPair(object, "position", &key.position) ||
+            !fields.readFloat(object, "rotation", &key.rotation) || !fields.readPair(object, "scale", &key.scale) ||
+            !readColor(fields, object, &key.color)) {
+            return false;
+        }
+        for (float value : {key.position.x, key.position.y, key.rotation, key.scale.x, key.scale.y}) {
+            if (!(std::fabs(value) <= kMaxKeyValue)) {
+                return fields.refuse("bone '" + timeline->bone + "' has a frame value beyond 10000000");
+            }
+        }
+        timeline->keys.push_back(key);
+    }
+    std::stable_sort(timeline->keys.begin(), timeline->keys.end(),
+                     [](const BoneKeyDef& a, const BoneKeyDef& b) { return a.frame < b.frame; });
+    for (size_t i = 1; i < timeline->keys.size(); ++i) {
+        if (timeline->keys[i].frame == timeline->keys[i - 1].frame) {
+            return fields.refuse("bone '" + timeline->bone + "' has two frames at " +
+                                 std::to_string(timeline->keys[i].frame));
+        }
+    }
+    return true;
+}
+
+bool readMovement(const JsonFields& fields, const rapidjson::Value& object, const BonePlaces& bones,
                   MovementDef* movement) {
     if (!fields.isObject(object, "a movement") || !fields.readString(object, "name", &movement->name, true) ||
         !fields.readInt(object, "duration", 1, ArmatureDef::kMaxFrames, &movement->duration, true) ||
@@ -26,6 +131,18 @@ bool readMovement(const JsonFields& fields, const rapidjson::Value& object, cons
         return false;
     }
     bool ok = true;
+    if (const rapidjson::Value* timelines = fields.array(object, "bones", &ok)) {
+        std::set<std::string> framed;
+        for (const rapidjson::Value& item : timelines->GetArray()) {
+            BoneTimelineDef timeline;
+            if (!readBoneFrames(fields, item, bones, movement->duration, &timeline)) return false;
+            if (!framed.insert(timeline.bone).second) {
+                return fields.refuse("two frame lists for bone '" + timeline.bone + "'");
+            }
+            movement->boneFrames.push_back(std::move(timeline));
+        }
+    }
+    if (!ok) return false;
     const rapidjson::Value* events = fields.array(object, "frameEvents", &ok);
     if (!ok) return false;
     if (events) {
@@ -46,22 +163,33 @@ bool readMovement(const JsonFields& fields, const rapidjson::Value& object, cons
 }
 
 bool readArmature(const JsonFields& fields, const rapidjson::Value& object, ArmatureDef* armature) {
-    if (!fields.isObject(object, "an armature") || !fields.readString(object, "name", &armature->name, true)) {
+    if (!fields.isObject(object, "an armature") || !fields.readString(object, "name", &armature->name, true) ||
+        !readTexture(fields, object, &armature->texture)) {
         return false;
     }
     bool ok = true;
-    std::set<std::string> bones;
+    BonePlaces bones;
+    std::set<std::string> frames;
+    for (const TextureFrameDef& frame : armature->texture.frames) frames.insert(frame.name);
     if (const rapidjson::Value* items = fields.array(object, "bones", &ok)) {
         for (const rapidjson::Value& item : items->GetArray()) {
             BoneDef bone;
             if (!fields.isObject(item, "a bone") || !fields.readString(item, "name", &bone.name, true) ||
-                !fields.readString(item, "parent", &bone.parent) || !fields.readPair(item, "position", &bone.position)) {
+                !fields.readString(item, "parent", &bone.parent) ||
+                !fields.readPair(item, "position", &bone.position) ||
+                !fields.readString(item, "display", &bone.display) ||
+                !fields.readInt(item, "z", -kMaxZ, kMaxZ, &bone.z)) {
                 return false;
             }
             if (!bone.parent.empty() && !bones.count(bone.parent)) {
                 return fields.refuse("bone '" + bone.name + "' names no earlier bone as its parent");
             }
-            if (!bones.insert(bone.name).second) return fields.refuse("two bones named '" + bone.name + "'");
+            if (!bone.display.empty() && !frames.count(bone.display)) {
+                return fields.refuse("bone '" + bone.name + "' shows no texture frame: '" + bone.display + "'");
+            }
+            if (!bones.emplace(bone.name, bone.position).second) {
+                return fields.refuse("two bones named '" + bone.name + "'");
+            }
             armature->bones.push_back(std::move(bone));
         }
     }
@@ -111,6 +239,13 @@ ArmatureDataManager::~ArmatureDataManager() {
     for (auto& request : _requests) {
         if (request->worker.joinable()) request->worker.join();
     }
+}
+
+const TextureFrameDef* ArmatureTextureDef::frame(const std::string& name) const {
+    for (const TextureFrameDef& f : frames) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
 }
 
 const MovementDef* ArmatureDef::movement(const std::string& name) const {

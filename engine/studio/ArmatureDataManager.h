@@ -41,7 +41,7 @@ public:
     void addArmatureFileInfoAsync(const std::string& configFilePath, engine::Ref* target,
                                   std::function<void(float percent)> callback);
     // Three: the image, the sprite sheet and the config (the first two are only
-    // read: armatures draw nothing of their own).
+    // read: an armature draws from the texture its config names).
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, engine::Ref* target,
                                   std::function<void(float percent)> callback);

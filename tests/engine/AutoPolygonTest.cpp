@@ -177,6 +177,7 @@ TEST(SpriteFromPolygon, ShowsTheInfosImageAndRectangle) {
         EXPECT_EQ(sprite->getTextureRect().origin.x, 2.f);
         EXPECT_EQ(sprite->getContentSize().width, 6.f);
         EXPECT_EQ(sprite->getPolygonInfo().getVertCount(), 4u);
+        EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f)) << "anchored at its centre, as every sprite";
         EXPECT_EQ(engine::Sprite::create(missing), nullptr);
 
         EXPECT_FALSE(sprite->initWithPolygon(missing));   // unchanged

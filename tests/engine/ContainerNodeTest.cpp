@@ -109,7 +109,8 @@ TEST_F(ContainerNodeTest, RenderTextureClearsAndSavesItsPicture) {
     EXPECT_TRUE(texture->isDrawing());
     texture->end();
     EXPECT_FALSE(texture->isDrawing());
-    const std::vector<unsigned char> pixel = {texture->getPixels().begin(), texture->getPixels().begin() + 4};
+    const std::vector<unsigned char> picture = texture->getPixels();
+    const std::vector<unsigned char> pixel = {picture.begin(), picture.begin() + 4};
     EXPECT_EQ(pixel, (std::vector<unsigned char>{255, 0, 128, 255}));
     EXPECT_EQ(texture->getSprite()->getContentSize(), engine::Size(3.f, 2.f));
 
@@ -120,6 +121,23 @@ TEST_F(ContainerNodeTest, RenderTextureClearsAndSavesItsPicture) {
     EXPECT_EQ(image.getData()[2], 128);
     EXPECT_FALSE(texture->saveToFile("shot.bmp"));
     EXPECT_FALSE(texture->saveToFile("no/such/folder.png"));
+    EXPECT_FALSE(texture->saveToFile(".png")) << "a name is more than its ending";
+    // JPEG by the name's ending, either case: the colour kept (within the
+    // format's loss), the alpha dropped.
+    for (const char* name : {"shot.jpg", "shot.JPEG"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(texture->saveToFile(name));
+        engine::Image jpeg;
+        ASSERT_TRUE(jpeg.initWithImageFile(dir.file(name)));
+        EXPECT_EQ(jpeg.getFileType(), engine::ImageFileType::JPEG);
+        EXPECT_EQ(jpeg.getRenderFormat(), engine::Texture2D::PixelFormat::RGB888);
+        EXPECT_NEAR(jpeg.getData()[0], 255, 3);
+        EXPECT_NEAR(jpeg.getData()[1], 0, 3);
+        EXPECT_NEAR(jpeg.getData()[2], 128, 3);
+    }
+    engine::Image* copy = texture->newImage();
+    ASSERT_EQ(copy->getDataLen(), 24u);
+    EXPECT_EQ(std::vector<unsigned char>(copy->getData(), copy->getData() + 4), pixel);
     engine::FileUtils::destroyInstance();
 }
 

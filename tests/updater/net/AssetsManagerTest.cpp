@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,51 @@ TEST_F(AssetsManagerTest, UpdatesTheStorageFolderOrReportsWhyNot) {
     EXPECT_TRUE(manager->isNewVersionFound());
     EXPECT_FALSE(files->isFileExist(dir.path() + "/s3/a.txt"));
     manager->release();
+}
+
+// While the package comes, the percent of its bytes received is reported as it
+// grows (between 0 and 100, never repeated); a server that does not tell the
+// size gives nothing between them.
+TEST_F(AssetsManagerTest, ReportsThePackagesProgressAsItArrives) {
+    PatchHost host;
+    ASSERT_TRUE(host.ready()) << host.error();
+    host.writeFile("v/version", "2");
+    // Bytes that do not deflate: the package is about as long.
+    std::mt19937 random(7);
+    std::string big(6000, '\0');
+    for (char& byte : big) byte = static_cast<char>(random() & 0xFF);
+    host.writeFile("v/big.zip", testsupport::zipBytes({{"big.bin", big}}));
+    struct Case {
+        const char* name;
+        const char* fault;
+        bool between;   // reports between 0 and 100
+    } cases[] = {
+        {"told size: steps", R"({"throttle": 12000})", true},
+        {"no size: none between", R"({"throttle": 12000, "no_length": true})", false},
+    };
+    const int port = host.primaryPort();
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.setFault(port, "/v/big.zip", c.fault);
+        auto* manager = AssetsManager::create(PatchHost::url(port, "/v/big.zip"), PatchHost::url(port, "/v/version"),
+                                              dir.path() + "/" + c.name);
+        manager->retain();
+        const std::vector<std::string> heard = run(manager, true);
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_EQ(heard.front(), "0");
+        EXPECT_EQ(heard[heard.size() - 2], "100");
+        EXPECT_EQ(heard.back(), "success");
+        int last = 0;
+        for (size_t i = 1; i + 2 < heard.size(); ++i) {
+            const int percent = std::stoi(heard[i]);
+            EXPECT_GT(percent, last) << "growing";
+            EXPECT_LT(percent, 100);
+            last = percent;
+        }
+        EXPECT_EQ(heard.size() > 3, c.between);
+        manager->release();
+    }
 }
 
 }  // namespace
