@@ -297,7 +297,8 @@ TEST_F(NodeDrawingTest, KeptQuadFollowsEveryChangeBetweenFrames) {
 }
 
 // The image is 30 x 30, its centre slice 10 .. 20: stretched to 90 x 40 the corners
-// keep 10 x 10; squeezed to 10 x 10 they share the size.
+// keep 10 x 10; squeezed to 10 x 10 they share the size. A corner's texture
+// coordinates stop half a texel short of the joint (9.5 / 30).
 TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
     testsupport::TempDir dir;
     const std::string file = imageFile(dir, "nine.png", 30, 30);
@@ -307,8 +308,8 @@ TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
         Vertex firstCornerTopRight;   // the top-left slice's top-right vertex
     };
     const Case cases[] = {
-        {Size(90, 40), 9, {10, 40, 1 / 3.f, 0, 255, 255, 255, 255}},
-        {Size(10, 10), 4, {5, 10, 1 / 3.f, 0, 255, 255, 255, 255}},
+        {Size(90, 40), 9, {10, 40, 9.5f / 30, 0, 255, 255, 255, 255}},
+        {Size(10, 10), 4, {5, 10, 9.5f / 30, 0, 255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         gl.clear();
