@@ -359,7 +359,7 @@ const Method kccui_TextFieldMethods[] = {
     {"getStringLength", {method<static_cast<int (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getStringLength)>()}},
     {"setPlaceHolder", {method<static_cast<void (::engine::ui::TextField::*)(const std::basic_string<char> &)>(&::engine::ui::TextField::setPlaceHolder)>()}},
     {"getPlaceHolder", {method<static_cast<const std::basic_string<char> & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getPlaceHolder)>()}},
-    {"setPlaceHolderColor", {method<static_cast<void (::engine::ui::TextField::*)(const engine::Color3B &)>(&::engine::ui::TextField::setPlaceHolderColor)>(), method<static_cast<void (::engine::ui::TextField::*)(const engine::Color4B &)>(&::engine::ui::TextField::setPlaceHolderColor)>()}},
+    {"setPlaceHolderColor", {method<static_cast<void (::engine::ui::TextField::*)(const engine::Color4B &)>(&::engine::ui::TextField::setPlaceHolderColor)>()}},
     {"getPlaceHolderColor", {method<static_cast<const engine::Color4B & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getPlaceHolderColor)>()}},
     {"setFontName", {method<static_cast<void (::engine::ui::TextField::*)(const std::basic_string<char> &)>(&::engine::ui::TextField::setFontName)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getFontName)>()}},

@@ -34,8 +34,8 @@ public:
     int getStringLength() const { return static_cast<int>(utf8CodePointCount(getString())); }
     void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const { return _renderer->getPlaceHolder(); }
-    // The place-holder's colour (grey by default); a Color3B is opaque.
-    void setPlaceHolderColor(const Color3B& color) { setPlaceHolderColor(Color4B{color.r, color.g, color.b, 255}); }
+    // The place-holder's colour (grey by default). One form only: a script's
+    // colour without alpha reads as opaque.
     void setPlaceHolderColor(const Color4B& color) { _renderer->setPlaceHolderColor(color); }
     const Color4B& getPlaceHolderColor() const { return _renderer->getPlaceHolderColor(); }
     void setFontName(const std::string& name);
