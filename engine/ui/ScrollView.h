@@ -17,9 +17,9 @@
 // of the view; without bounce it stops at the edge it reaches, with bounce it
 // brakes hard past the edge and glides back. A touch stops a coast or a glide.
 //
-// Events, to the event listener: SCROLLING for every drag step that moves the
-// container; SCROLL_TO_TOP / BOTTOM / LEFT / RIGHT when a drag brings it to that
-// edge (the top edge of the content at the top of the view, and so on);
+// Events, to the event listener: SCROLLING for every drag or coast step that
+// moves the container (and every step of a glide back); SCROLL_TO_TOP / BOTTOM /
+// LEFT / RIGHT when a drag or a coast brings it to that edge (the top edge of the content at the top of the view, and so on);
 // BOUNCE_TOP / BOTTOM / LEFT / RIGHT when the glide back from past that edge
 // starts (with no edge event when it arrives). The jumps move it without events.
 //
