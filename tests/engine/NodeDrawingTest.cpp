@@ -947,12 +947,15 @@ TEST_F(NodeDrawingTest, CheckBoxAndSliderDrawTheImagesOfTheirState) {
         s->loadSlidBallTextureDisabled(files["ballDisabled"]);
         if (withProgress) s->loadProgressBarTexture(files["progress"]);
         s->setPercent(50);
+        s->setAnchorPoint(Vec2(0, 0));
         return s;
     };
     struct Case {
         const char* what;
         std::function<ui::Widget*()> make;
         std::vector<std::string> drawn;
+        size_t barVertices = 0;   // sliders: the first draw's
+        float ballCentreX = 0;    // sliders: the last draw's
     };
     const Case cases[] = {
         // Check boxes: the background of the state, the cross over it when selected.
@@ -980,23 +983,31 @@ TEST_F(NodeDrawingTest, CheckBoxAndSliderDrawTheImagesOfTheirState) {
              return b;
          }, {"box", "cross"}},
         // Sliders: the bar, the progress up to the percent, the ball of the state.
-        {"slider", [&] { return slider(true); }, {"bar", "progress", "ball"}},
+        {"slider", [&] { return slider(true); }, {"bar", "progress", "ball"}, 4, 4},
         {"slider pressed", [&] {
              ui::Slider* s = slider(true);
              s->setBrightStyle(ui::Widget::BrightStyle::HIGHLIGHT);
              return s;
-         }, {"bar", "progress", "ballPressed"}},
+         }, {"bar", "progress", "ballPressed"}, 4, 4},
         {"slider disabled", [&] {
              ui::Slider* s = slider(true);
              s->setEnabled(false);
              return s;
-         }, {"bar", "progress", "ballDisabled"}},
+         }, {"bar", "progress", "ballDisabled"}, 4, 4},
         {"slider at 0 %", [&] {
              ui::Slider* s = slider(true);
              s->setPercent(0);
              return s;
-         }, {"bar", "ball"}},
-        {"slider without a progress image", [&] { return slider(false); }, {"bar", "ball"}},
+         }, {"bar", "ball"}, 4, 0},
+        {"slider without a progress image", [&] { return slider(false); }, {"bar", "ball"}, 4, 4},
+        {"slider stretched in nine slices", [&] {
+             ui::Slider* s = slider(true);
+             s->setScale9Enabled(true);
+             s->ignoreContentAdaptWithSize(false);
+             s->setContentSize(Size(100, 8));
+             s->setPercent(30);
+             return s;
+         }, {"bar", "progress", "ball"}, 36, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1009,6 +1020,11 @@ TEST_F(NodeDrawingTest, CheckBoxAndSliderDrawTheImagesOfTheirState) {
             drawn.push_back(found == imageOfTexture.end() ? "?" : found->second);
         }
         EXPECT_EQ(drawn, c.drawn);
+        if (c.barVertices == 0 || drawn.empty()) continue;
+        const auto draws = gl.draws();
+        EXPECT_EQ(draws.front()->array(0)->vertexCount(), c.barVertices);
+        // The 8-point ball is centred on the percent's place.
+        EXPECT_NEAR(vertexOf(*draws.back(), 0).x + 4, c.ballCentreX, 1e-4);
     }
     TextureCache::getInstance()->removeAllTextures();
 }
