@@ -359,6 +359,8 @@ const Method kccui_TextFieldMethods[] = {
     {"getStringLength", {method<static_cast<int (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getStringLength)>()}},
     {"setPlaceHolder", {method<static_cast<void (::engine::ui::TextField::*)(const std::basic_string<char> &)>(&::engine::ui::TextField::setPlaceHolder)>()}},
     {"getPlaceHolder", {method<static_cast<const std::basic_string<char> & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getPlaceHolder)>()}},
+    {"setPlaceHolderColor", {method<static_cast<void (::engine::ui::TextField::*)(const engine::Color4B &)>(&::engine::ui::TextField::setPlaceHolderColor)>()}},
+    {"getPlaceHolderColor", {method<static_cast<const engine::Color4B & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getPlaceHolderColor)>()}},
     {"setFontName", {method<static_cast<void (::engine::ui::TextField::*)(const std::basic_string<char> &)>(&::engine::ui::TextField::setFontName)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getFontName)>()}},
     {"setFontSize", {method<static_cast<void (::engine::ui::TextField::*)(float)>(&::engine::ui::TextField::setFontSize)>()}},
@@ -371,6 +373,7 @@ const Method kccui_TextFieldMethods[] = {
     {"isPasswordEnabled", {method<static_cast<bool (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::isPasswordEnabled)>()}},
     {"attachWithIME", {method<static_cast<bool (::engine::ui::TextField::*)()>(&::engine::ui::TextField::attachWithIME)>()}},
     {"detachWithIME", {method<static_cast<bool (::engine::ui::TextField::*)()>(&::engine::ui::TextField::detachWithIME)>()}},
+    {"getVirtualRendererSize", {method<static_cast<engine::Size (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getVirtualRendererSize)>()}},
 };
 const Method kccui_ScrollViewMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::ScrollView * (*)()>(&::engine::ui::ScrollView::create)>()}},
@@ -978,6 +981,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.TextField", "getStringLength", nullptr},
     {"ccui.TextField", "setPlaceHolder", nullptr},
     {"ccui.TextField", "getPlaceHolder", nullptr},
+    {"ccui.TextField", "setPlaceHolderColor", nullptr},
+    {"ccui.TextField", "getPlaceHolderColor", nullptr},
     {"ccui.TextField", "setFontName", nullptr},
     {"ccui.TextField", "getFontName", nullptr},
     {"ccui.TextField", "setFontSize", nullptr},
@@ -991,6 +996,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.TextField", "attachWithIME", nullptr},
     {"ccui.TextField", "detachWithIME", nullptr},
     {"ccui.TextField", "getVirtualRenderer", "returns 'engine::ui::UICCTextField *', not an object scripts know"},
+    {"ccui.TextField", "getVirtualRendererSize", nullptr},
     {"ccui.TextField", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::TextField::EventType)>'); its handlers are set through the listener functions"},
     {"ccui.TextField", "getEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::TextField::EventType)>'); its handlers are set through the listener functions"},
     {"ccui.ScrollView", "create", nullptr},

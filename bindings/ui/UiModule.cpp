@@ -273,7 +273,8 @@ void setInputFlag(EditBox* self, int32_t flag) {
 int32_t getInputFlag(EditBox* self) { return numberOf(self->getInputFlag()); }
 
 const Method kEditBoxMethods[] = {
-    {"create", {classFunction<&createEditBox>(), classFunction<&createEditBoxWithImage>()}},
+    {"create", {classFunction<&createEditBox>(), classFunction<&createEditBoxWithImage>(),
+                classFunction<&EditBox::create>()}},
     {"setText", {methodOf<EditBox, &EditBox::setText>()}},
     {"getText", {methodOf<EditBox, &EditBox::getText>()}},
     {"setPlaceHolder", {methodOf<EditBox, &EditBox::setPlaceHolder>()}},

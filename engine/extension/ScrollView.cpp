@@ -4,6 +4,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/ClippingRectangleNode.h"
 #include "engine/input/EventTouch.h"
 #include "engine/input/Touch.h"
 
@@ -60,7 +62,7 @@ Size ScrollView::getContainerSize() const { return _container ? _container->getC
 
 void ScrollView::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
-    if (!enabled) endTouch();
+    if (!enabled) endTouch(false);
 }
 
 Vec2 ScrollView::minContainerOffset() const {
@@ -79,12 +81,13 @@ Vec2 ScrollView::clampedOffset(const Vec2& offset) const {
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     const Vec2 target = _bounceable ? offset : clampedOffset(offset);
+    if (_inertia.coasting()) _inertia.stop();
     if (animated) {
         _animating = true;
         _animationFrom = getContentOffset();
         _animationTo = target;
         _animationElapsed = 0;
-        scheduleUpdate();
+        refreshSchedule();
         return;
     }
     stopAnimation();
@@ -106,7 +109,49 @@ void ScrollView::onScroll() {
     if (_delegate) _delegate->scrollViewDidScroll(this);
 }
 
+void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!isVisible()) return;
+    const Rect window = windowRectOf(parentTransform * getNodeToParentTransform(),
+                                     Rect(0, 0, _viewSize.width, _viewSize.height));
+    _beginClip.init(getGlobalZOrder());
+    _beginClip.func = [renderer, window] {
+        renderer->pushScissor(window.origin.x, window.origin.y, window.size.width, window.size.height);
+    };
+    renderer->addCommand(&_beginClip);
+    Layer::visit(renderer, parentTransform, parentFlags);
+    _endClip.init(getGlobalZOrder());
+    _endClip.func = [renderer] { renderer->popScissor(); };
+    renderer->addCommand(&_endClip);
+}
+
+void ScrollView::refreshSchedule() {
+    const bool wanted = _touch || _inertia.coasting() || _animating;
+    if (wanted == Director::getInstance()->getScheduler()->isUpdateScheduled(this)) return;
+    if (wanted) {
+        scheduleUpdate();
+    } else {
+        unscheduleUpdate();
+    }
+}
+
 void ScrollView::update(float delta) {
+    if (_touch) _inertia.sample(delta);
+    if (_inertia.coasting()) {
+        const Vec2 offset = getContentOffset();
+        const Vec2 low = minContainerOffset();
+        const bool past = offset.x < low.x || offset.x > 0 || offset.y < low.y || offset.y > 0;
+        const Vec2 move = _inertia.step(delta, past);
+        if (move.x != 0 || move.y != 0) {
+            const Vec2 wanted = offset + move;
+            _container->setPosition(_bounceable ? wanted : clampedOffset(wanted));
+            // A view that does not bounce stops the coast at its edge.
+            if (!(getContentOffset() == wanted)) _inertia.stop();
+            onScroll();
+        }
+        if (!_inertia.coasting()) relocate();
+        refreshSchedule();
+        return;
+    }
     if (!_animating) return;
     _animationElapsed += delta;
     const float t = std::min(1.f, _animationElapsed / kAnimationDuration);
@@ -118,11 +163,18 @@ void ScrollView::update(float delta) {
 void ScrollView::stopAnimation() {
     if (!_animating) return;
     _animating = false;
-    unscheduleUpdate();
+    refreshSchedule();
+}
+
+void ScrollView::relocate() {
+    const Vec2 offset = getContentOffset();
+    const Vec2 inBounds = clampedOffset(offset);
+    if (!(inBounds == offset)) setContentOffset(inBounds, true);
 }
 
 void ScrollView::onExit() {
-    endTouch();
+    endTouch(false);
+    _inertia.stop();
     stopAnimation();
     Layer::onExit();
 }
@@ -141,10 +193,12 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
     }
     if (!viewRect().containsPoint(touch->getLocation())) return false;
     stopAnimation();
+    _inertia.startDrag();
     _touch = touch;
     _touchPoint = convertToNodeSpace(touch->getLocation());
     _dragging = true;
     _touchMoved = false;
+    refreshSchedule();
     return true;
 }
 
@@ -163,26 +217,30 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     case Direction::NONE: return;
     case Direction::BOTH: break;
     }
-    setContentOffset(getContentOffset() + step);
+    const Vec2 from = getContentOffset();
+    setContentOffset(from + step);
+    _inertia.track(getContentOffset() - from);
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event*) {
     if (touch != _touch) return;
-    endTouch();
+    endTouch(true);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event*) {
     if (touch != _touch) return;
-    endTouch();
+    endTouch(true);
 }
 
-void ScrollView::endTouch() {
+void ScrollView::endTouch(bool carryOn) {
     if (!_touch) return;
     _touch = nullptr;
     _dragging = false;
-    const Vec2 offset = getContentOffset();
-    const Vec2 inBounds = clampedOffset(offset);
-    if (inBounds.x != offset.x || inBounds.y != offset.y) setContentOffset(inBounds);
+    if (!(carryOn && _touchMoved && _inertia.release())) {
+        _inertia.stop();
+        relocate();
+    }
+    refreshSchedule();
 }
 
 }  // namespace engine::extension

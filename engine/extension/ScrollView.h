@@ -1,14 +1,21 @@
 #pragma once
 // A scroll view: a window of viewSize onto a container node that touches drag
-// about. It draws nothing of its own: what shows is the container's content.
+// about. It draws nothing of its own: what shows is the container's content,
+// clipped to the view's rectangle (a scissor box of the window, for the view and
+// everything under it).
 //
 // The content offset is the container's position in the view. In bounds it
 // runs from (viewWidth - containerWidth * scale, viewHeight - containerHeight
 // * scale) to (0, 0) (a container smaller than the view sits at the top). A
 // view that is not bounceable keeps every offset in bounds; a bounceable one
 // lets a drag pass them and puts the offset back in bounds when the touch
-// ends. Animated offsets glide there over kAnimationDuration seconds, one step
-// a frame.
+// ends (gliding there as an animated offset does). Animated offsets glide there
+// over kAnimationDuration seconds, one step a frame.
+//
+// Inertia: a drag let go while still moving carries on at the speed of its last
+// frames and slows down (ScrollInertia, in the view's per-frame updates); a view
+// that does not bounce stops it at the edge, a bounceable one brakes hard past
+// the edge and glides back. A new touch or an offset set stops it.
 //
 // Touches: a one-by-one listener at the view's scene-graph priority that
 // swallows what it claims. While touch is enabled and the view is shown with
@@ -20,7 +27,9 @@
 // The delegate (not retained; its owner clears it) hears scrollViewDidScroll
 // after every change of the offset and scrollViewDidZoom after one of the zoom
 // scale. Main thread only.
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/ScrollInertia.h"
 
 namespace engine {
 class Event;
@@ -79,6 +88,7 @@ public:
 
     void update(float delta) override;
     void onExit() override;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);
@@ -97,7 +107,12 @@ protected:
 
 private:
     void stopAnimation();
-    void endTouch();
+    // Lets the claimed touch go: with carryOn a moving drag coasts, else (and
+    // after the coast) the offset glides back into bounds.
+    void endTouch(bool carryOn);
+    void relocate();
+    // Per-frame updates while touched, coasting or gliding, and only then.
+    void refreshSchedule();
 
     Node* _container = nullptr;   // a child
     ScrollViewDelegate* _delegate = nullptr;
@@ -113,6 +128,9 @@ private:
     Vec2 _animationFrom;
     Vec2 _animationTo;
     float _animationElapsed = 0;
+    ui::ScrollInertia _inertia;
+    CustomCommand _beginClip;
+    CustomCommand _endClip;
 };
 
 }  // namespace engine::extension

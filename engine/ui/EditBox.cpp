@@ -6,7 +6,11 @@
 #include "engine/input/InputEvents.h"
 #include "engine/script/ScriptEngineManager.h"
 #include "engine/script/ScriptEvent.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/ClippingRectangleNode.h"
 #include "engine/ui/TextLength.h"
+
+#include <algorithm>
 
 namespace engine::ui {
 
@@ -25,6 +29,8 @@ EditBox* EditBox::create(const Size& size, const std::string& normalImage, Textu
     box->setContentSize(size);
     if (!normalImage.empty() && box->_background.load(normalImage, type, "EditBox")) {
         box->_backgroundRenderer = box->_background.newRenderer();
+        // Nine slices at the default insets: the middle third stretches.
+        if (box->_backgroundRenderer) box->_backgroundRenderer->setCapInsets(Rect());
     }
     return box;
 }
@@ -49,11 +55,13 @@ void EditBox::touchDownAction(Ref*, TouchEventType type) {
     if (type == TouchEventType::ENDED) openKeyboard();
 }
 
+bool EditBox::hasFocus() const {
+    return _editing && IMEDispatcher::sharedDispatcher()->getAttachedDelegate() == static_cast<const IMEDelegate*>(this);
+}
+
 void EditBox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const Size& size = getContentSize();
     if (_backgroundRenderer) {
-        const Size& original = _backgroundRenderer->getOriginalSize();
-        _backgroundRenderer->setCapInsets(Rect(0, 0, original.width, original.height));
         _backgroundRenderer->setContentSize(size);
         _backgroundRenderer->setColor(getDisplayedColor());
         _backgroundRenderer->setOpacity(getDisplayedOpacity());
@@ -61,7 +69,8 @@ void EditBox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         _backgroundRenderer->visit(renderer, transform, flags);
     }
     const std::string shown = getShownText();
-    if (shown.empty()) return;
+    const bool focused = hasFocus();
+    if (shown.empty() && !focused) return;
     if (!_label) {
         _label = Label::create();
         if (!_label) return;
@@ -69,16 +78,54 @@ void EditBox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         _label->setAnchorPoint(Vec2(0, 0));
     }
     const bool placeholder = _text.empty();
-    _label->setSystemFontName(placeholder ? _placeholderFontName : _fontName);
-    _label->setSystemFontSize(static_cast<float>(placeholder ? _placeholderFontSize : _fontSize));
-    _label->setTextColor(placeholder ? _placeholderFontColor : _fontColor);
-    _label->setDimensions(size.width, size.height);
-    _label->setAlignment(_alignment, TextVAlignment::CENTER);
-    _label->setString(shown);
-    _label->setPosition(0, 0);
-    _label->setOpacity(getDisplayedOpacity());
-    _label->setGlobalZOrder(getGlobalZOrder());
-    _label->visit(renderer, transform, flags);
+    const std::string& font = placeholder ? _placeholderFontName : _fontName;
+    const float fontSize = static_cast<float>(std::max(1, placeholder ? _placeholderFontSize : _fontSize));
+    const Color4B& colour = placeholder ? _placeholderFontColor : _fontColor;
+    // The label lays out again only for a change.
+    if (_label->getSystemFontName() != font) _label->setSystemFontName(font);
+    if (_label->getSystemFontSize() != fontSize) _label->setSystemFontSize(fontSize);
+    if (!(_label->getTextColor() == colour)) _label->setTextColor(colour);
+    if (_label->getString() != shown) _label->setString(shown);
+    // One line, placed by the alignment inside the padding; a line wider than
+    // the room shows its end, where the caret is.
+    const Size text = _label->getContentSize();
+    const float room = size.width - 2 * kPadding;
+    float x = kPadding;
+    if (text.width > room) {
+        x = size.width - kPadding - text.width;
+    } else if (_alignment == TextHAlignment::CENTER) {
+        x = (size.width - text.width) / 2;
+    } else if (_alignment == TextHAlignment::RIGHT) {
+        x = size.width - kPadding - text.width;
+    }
+    const float y = (size.height - text.height) / 2;
+    const bool clip = text.width > room;
+    if (clip) {
+        const Rect window = windowRectOf(transform, Rect(0, 0, size.width, size.height));
+        _beginClip.init(getGlobalZOrder());
+        _beginClip.func = [renderer, window] {
+            renderer->pushScissor(window.origin.x, window.origin.y, window.size.width, window.size.height);
+        };
+        renderer->addCommand(&_beginClip);
+    }
+    if (!shown.empty()) {
+        _label->setPosition(x, y);
+        _label->setOpacity(getDisplayedOpacity());
+        _label->setGlobalZOrder(getGlobalZOrder());
+        _label->visit(renderer, transform, flags);
+    }
+    if (focused) {
+        // After the text, or at its start while the placeholder shows.
+        const float caretX = placeholder ? x : x + text.width;
+        const float caretSize = static_cast<float>(std::max(1, _fontSize));
+        _caret.draw(renderer, transform, flags, Vec2(caretX, (size.height - caretSize) / 2), caretSize, _fontColor,
+                    getDisplayedOpacity(), getGlobalZOrder());
+    }
+    if (clip) {
+        _endClip.init(getGlobalZOrder());
+        _endClip.func = [renderer] { renderer->popScissor(); };
+        renderer->addCommand(&_endClip);
+    }
 }
 
 EditBox::~EditBox() {

@@ -14,16 +14,21 @@
 // setText. Input mode, input flag and return type are kept for scripts to read
 // back.
 //
-// Drawn: the background image (a file or a sprite-sheet frame) stretched over the
-// content box, then the text in the font's name, size and colour, or while the
-// text is empty the placeholder in its own font and colour; a PASSWORD flag
-// shows one '*' per code point. The text sits in the box's height, centred
-// vertically, aligned across by the horizontal alignment.
+// Drawn: the background image (a file or a sprite-sheet frame) in nine slices
+// over the content box (the default insets: its middle third stretches), then
+// the text in the font's name, size and colour, or while the text is empty the
+// placeholder in its own font and colour; a PASSWORD flag shows one '*' per code
+// point. The text is one line centred vertically, aligned across by the
+// horizontal alignment within kPadding of the sides; a line wider than that
+// shows its end and is clipped to the box. While the box has the input method a
+// caret (TextCaret, in the font's size and colour) stands after the text.
 #include <string>
 
 #include "engine/input/IMEDelegate.h"
 #include "engine/label/Label.h"
 #include "engine/ui/Widget.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/ui/TextCaret.h"
 #include "engine/ui/WidgetImage.h"
 
 namespace engine {
@@ -39,6 +44,9 @@ public:
         PASSWORD = 0, SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS,
         LOWERCASE_ALL_CHARACTERS
     };
+
+    // Points between the box's sides and its text.
+    static constexpr float kPadding = 5.f;
 
     // Numbered as scripts see them.
     enum class KeyboardReturnType { DEFAULT = 0, DONE, SEND, SEARCH, GO, NEXT };
@@ -109,6 +117,8 @@ protected:
     void releaseUpEvent() override;
 
 private:
+    // Editing and the input method's delegate (it shows its caret).
+    bool hasFocus() const;
     void finish(bool returned);
     void send(const char* event);
     std::string _text;
@@ -127,6 +137,9 @@ private:
     WidgetImage _background;
     Scale9Sprite* _backgroundRenderer = nullptr;   // retained, not a child
     Label* _label = nullptr;                       // retained, not a child
+    TextCaret _caret;
+    CustomCommand _beginClip;
+    CustomCommand _endClip;
     int _scriptHandler = 0;
     bool _editing = false;
     EventListenerKeyboard* _enterListener = nullptr;   // registered while editing

@@ -101,6 +101,25 @@ void Scale9Sprite::setCapInsets(const Rect& insets) {
     _capInsets = Rect(x, y, std::clamp(insets.size.width, 0.f, w - x), std::clamp(insets.size.height, 0.f, h - y));
 }
 
+namespace {
+
+// The texture coordinates of one slice along one axis: the slice runs from texel
+// `from` to texel `to` of an image `whole` texels long that starts at texel
+// `origin` of a texture `extent` texels long. A cut shared with another slice, or
+// with a neighbour in the texture (a frame of a sheet), moves half a texel
+// inwards so that linear filtering samples only this slice's own texels: a
+// stretched slice shows no colour from across its joints. A slice narrower than
+// a texel samples its middle.
+void sliceSpan(float origin, float from, float to, float whole, float extent, float& start, float& end) {
+    const float inset = std::min(0.5f, (to - from) / 2);
+    const bool startJoined = from > 0 || origin > 0;
+    const bool endJoined = to < whole || origin + whole < extent;
+    start = (origin + from + (startJoined ? inset : 0.f)) / extent;
+    end = (origin + to - (endJoined ? inset : 0.f)) / extent;
+}
+
+}  // namespace
+
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const Size& size = getContentSize();
     if (!_texture || size.width <= 0 || size.height <= 0 || _originalSize.width <= 0 || _originalSize.height <= 0 ||
@@ -125,13 +144,17 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     _quad.init(getGlobalZOrder(), _texture, state,
                premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED);
     const Color4B color = quadColor(getDisplayedColor(), getDisplayedOpacity(), premultiplied);
+    // Texels per image point (a texture may hold more pixels than its size in points).
+    const Size content = _texture->getContentSize();
+    const float kx = content.width > 0 ? tw / content.width : 1.f;
+    const float ky = content.height > 0 ? th / content.height : 1.f;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row] || dx[col + 1] <= dx[col] || dy[row] <= dy[row + 1])
                 continue;
-            const float u0 = (_textureRect.origin.x + sx[col]) / tw, u1 = (_textureRect.origin.x + sx[col + 1]) / tw;
-            const float vTop = (_textureRect.origin.y + sy[row]) / th;
-            const float vBottom = (_textureRect.origin.y + sy[row + 1]) / th;
+            float u0 = 0, u1 = 0, vTop = 0, vBottom = 0;
+            sliceSpan(_textureRect.origin.x * kx, sx[col] * kx, sx[col + 1] * kx, ow * kx, tw, u0, u1);
+            sliceSpan(_textureRect.origin.y * ky, sy[row] * ky, sy[row + 1] * ky, oh * ky, th, vTop, vBottom);
             _quad.addQuad(transform, Vec2(dx[col], dy[row + 1]), Vec2(dx[col + 1], dy[row]), color, u0, vBottom, u1,
                           vTop);
         }

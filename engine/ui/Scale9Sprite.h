@@ -4,6 +4,11 @@
 // laid out at the content size (the preferred size). Drawn as up to nine quads of
 // its texture in the displayed colour and opacity; when the content size is
 // smaller than the corners, the corners shrink to share it.
+//
+// No slice shows colour from another: each slice's texture coordinates stop half
+// a texel inside every cut it shares with another slice or with the rest of its
+// texture (a frame of a sheet), so filtering only ever blends its own texels;
+// a slice under a texel wide samples its middle texel.
 #include <string>
 
 #include "engine/renderer/QuadCommand.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/input/Touch.h"
 
 namespace engine::ui {
@@ -105,6 +107,8 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, b
 }
 
 void ScrollView::startAutoScroll(const Vec2& target, float timeInSec, bool attenuated) {
+    _bouncing = false;
+    _inertia.stop();
     _autoScrollFrom = _innerContainer->getPosition();
     _autoScrollTo = target;
     _autoScrollTime = timeInSec;
@@ -115,17 +119,50 @@ void ScrollView::startAutoScroll(const Vec2& target, float timeInSec, bool atten
         update(0);
         return;
     }
-    scheduleUpdate();
+    refreshSchedule();
 }
 
 void ScrollView::stopAutoScroll() {
     if (!_autoScrolling) return;
     _autoScrolling = false;
-    unscheduleUpdate();
+    _bouncing = false;
+    refreshSchedule();
+}
+
+void ScrollView::refreshSchedule() {
+    const bool wanted = _dragging || _inertia.coasting() || _autoScrolling;
+    if (wanted == Director::getInstance()->getScheduler()->isUpdateScheduled(this)) return;
+    if (wanted) {
+        scheduleUpdate();
+    } else {
+        unscheduleUpdate();
+    }
+}
+
+bool ScrollView::pastBounds() const {
+    const Vec2 lowest = lowestPosition();
+    const Vec2 at = _innerContainer->getPosition();
+    return at.x < lowest.x || at.x > 0 || at.y < lowest.y || at.y > 0;
+}
+
+void ScrollView::coast(float delta) {
+    const Vec2 move = _inertia.step(delta, pastBounds());
+    if (move.x != 0 || move.y != 0) {
+        retain();
+        // A view without bounce stops the coast at its edge.
+        if (!moveContainer(move)) _inertia.stop();
+        release();
+    }
+    if (!_inertia.coasting()) {
+        bounceBack();
+        refreshSchedule();
+    }
 }
 
 void ScrollView::update(float delta) {
     Layout::update(delta);
+    if (_dragging) _inertia.sample(delta);
+    if (_inertia.coasting()) coast(delta);
     if (!_autoScrolling) return;
     _autoScrollElapsed += delta;
     float t = _autoScrollTime > 0 ? std::min(_autoScrollElapsed / _autoScrollTime, 1.f) : 1.f;
@@ -138,8 +175,9 @@ void ScrollView::update(float delta) {
         fireScrollEvent(EventType::SCROLLING);
     }
     if (done) {
+        const bool bounced = _bouncing;
         stopAutoScroll();
-        fireEdgeEvents();
+        if (!bounced) fireEdgeEvents();
     }
     release();
 }
@@ -166,6 +204,12 @@ void ScrollView::fireScrollEvent(EventType type) {
 void ScrollView::dragBy(Vec2 delta) {
     if (_direction != Direction::HORIZONTAL && _direction != Direction::BOTH) delta.x = 0;
     if (_direction != Direction::VERTICAL && _direction != Direction::BOTH) delta.y = 0;
+    const Vec2 from = _innerContainer->getPosition();
+    moveContainer(delta);
+    _inertia.track(_innerContainer->getPosition() - from);
+}
+
+bool ScrollView::moveContainer(const Vec2& delta) {
     const Vec2 lowest = lowestPosition();
     const Vec2 from = _innerContainer->getPosition();
     Vec2 to = from + delta;
@@ -173,7 +217,8 @@ void ScrollView::dragBy(Vec2 delta) {
         to.x = std::clamp(to.x, lowest.x, 0.f);
         to.y = std::clamp(to.y, lowest.y, 0.f);
     }
-    if (to == from) return;
+    const bool whole = to == from + delta;
+    if (to == from) return whole;
     _innerContainer->setPosition(to);
     retain();
     fireScrollEvent(EventType::SCROLLING);
@@ -183,20 +228,31 @@ void ScrollView::dragBy(Vec2 delta) {
     if (delta.x > 0 && from.x < 0 && to.x >= 0) fireScrollEvent(EventType::SCROLL_TO_LEFT);
     if (delta.x < 0 && from.x > lowest.x && to.x <= lowest.x) fireScrollEvent(EventType::SCROLL_TO_RIGHT);
     release();
+    return whole;
 }
 
 void ScrollView::settle() {
+    if (!_dragging) return;
     _dragging = false;
+    if (!(_inertiaScrollEnabled && _inertia.release())) {
+        _inertia.stop();
+        bounceBack();
+    }
+    refreshSchedule();
+}
+
+void ScrollView::bounceBack() {
     const Vec2 lowest = lowestPosition();
     const Vec2 from = _innerContainer->getPosition();
     const Vec2 to(std::clamp(from.x, lowest.x, 0.f), std::clamp(from.y, lowest.y, 0.f));
     if (to == from) return;
-    _innerContainer->setPosition(to);
     retain();
     if (from.y < lowest.y) fireScrollEvent(EventType::BOUNCE_TOP);
     if (from.y > 0) fireScrollEvent(EventType::BOUNCE_BOTTOM);
     if (from.x > 0) fireScrollEvent(EventType::BOUNCE_LEFT);
     if (from.x < lowest.x) fireScrollEvent(EventType::BOUNCE_RIGHT);
+    startAutoScroll(to, kBounceTime, true);
+    _bouncing = true;
     release();
 }
 
@@ -214,8 +270,10 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
 
 void ScrollView::startDrag(const Vec2& worldPoint) {
     stopAutoScroll();
+    _inertia.startDrag();
     _dragging = true;
     _lastTouch = worldPoint;
+    refreshSchedule();
 }
 
 void ScrollView::dragTo(const Vec2& worldPoint) {

@@ -8,13 +8,20 @@
 // to the view through interceptTouchEvent), drags the inner container along the
 // view's direction. The container's lower-left corner stays between
 // (viewWidth - innerWidth, viewHeight - innerHeight) and (0, 0); with bounce
-// enabled a drag may pull it past those bounds and the release puts it back.
+// enabled a drag may pull it past those bounds and, once the finger has left and
+// any coast is over, the container glides back inside them (kBounceTime seconds,
+// slowing down towards the end).
 //
-// Events, to the event listener: SCROLLING for every drag step that moves the
-// container; SCROLL_TO_TOP / BOTTOM / LEFT / RIGHT when a drag brings it to that
-// edge (the top edge of the content at the top of the view, and so on);
-// BOUNCE_TOP / BOTTOM / LEFT / RIGHT when a release puts it back from past that
-// edge. The jumps move it without events.
+// Inertia (on by default): a drag let go while still moving carries on at the
+// speed of its last frames and slows down (ScrollInertia), in the frames' updates
+// of the view; without bounce it stops at the edge it reaches, with bounce it
+// brakes hard past the edge and glides back. A touch stops a coast or a glide.
+//
+// Events, to the event listener: SCROLLING for every drag or coast step that
+// moves the container (and every step of a glide back); SCROLL_TO_TOP / BOTTOM /
+// LEFT / RIGHT when a drag or a coast brings it to that edge (the top edge of the content at the top of the view, and so on);
+// BOUNCE_TOP / BOTTOM / LEFT / RIGHT when the glide back from past that edge
+// starts (with no edge event when it arrives). The jumps move it without events.
 //
 // Scrolls to a place: the container glides there over the time given (at once
 // for a time of zero or less), at an even pace or, attenuated, slowing down
@@ -23,10 +30,11 @@
 // from 0 at the top (vertical) or left (horizontal) to 100 at the other end.
 //
 // Kept for the look and feel of the view, not drawn or acted on by it: the
-// inertia flag, the scroll bar's settings and the touch time threshold.
+// scroll bar's settings and the touch time threshold.
 #include <functional>
 
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollInertia.h"
 
 namespace engine::ui {
 
@@ -38,6 +46,7 @@ public:
         BOUNCE_TOP, BOUNCE_BOTTOM, BOUNCE_LEFT, BOUNCE_RIGHT
     };
     using ccScrollViewCallback = std::function<void(Ref*, EventType)>;
+    static constexpr float kBounceTime = 0.25f;
 
     static ScrollView* create();   // autoreleased, vertical, clipping, no bounce
 
@@ -119,7 +128,16 @@ private:
     void startDrag(const Vec2& worldPoint);
     void dragTo(const Vec2& worldPoint);
     void dragBy(Vec2 delta);
+    // Moves the container, within the bounds without bounce, with the events of a
+    // drag step; answers whether it went the whole way.
+    bool moveContainer(const Vec2& delta);
+    // The finger left: a coast, or the glide back inside the bounds.
     void settle();
+    void coast(float delta);
+    void bounceBack();
+    bool pastBounds() const;
+    // Per-frame updates while dragging, coasting or gliding, and only then.
+    void refreshSchedule();
     // The container's corner for percents (0..100 each, x from the left, y from the top).
     Vec2 positionOfPercent(const Vec2& percent) const;
     void startAutoScroll(const Vec2& target, float timeInSec, bool attenuated);
@@ -143,6 +161,8 @@ private:
     Direction _direction = Direction::VERTICAL;
     bool _bounceEnabled = false;
     bool _dragging = false;
+    bool _bouncing = false;   // the glide under way is a bounce back
+    ScrollInertia _inertia;
     Vec2 _lastTouch;   // world space
     ccScrollViewCallback _scrollListener;
 };

@@ -25,12 +25,37 @@ bool TextField::init() {
     if (!Widget::init()) return false;
     _renderer = UICCTextField::create();
     _renderer->onEvent = [this](UICCTextField::Change change) { onRendererEvent(change); };
+    _renderer->setFontSize(10);
     addChild(_renderer);
     setTouchEnabled(true);
+    rendererChanged();
     return true;
 }
 
-void TextField::setString(const std::string& text) { _renderer->setString(text); }
+void TextField::setString(const std::string& text) {
+    _renderer->setString(text);
+    rendererChanged();
+}
+
+void TextField::setPlaceHolder(const std::string& text) {
+    _renderer->setPlaceHolder(text);
+    rendererChanged();
+}
+
+void TextField::setFontName(const std::string& name) {
+    _renderer->setFontName(name);
+    rendererChanged();
+}
+
+void TextField::setFontSize(float size) {
+    _renderer->setFontSize(size);
+    rendererChanged();
+}
+
+void TextField::rendererChanged() {
+    _renderer->refresh();
+    adaptToRendererSize();
+}
 
 void TextField::releaseUpEvent() {
     retain();
@@ -40,6 +65,7 @@ void TextField::releaseUpEvent() {
 }
 
 void TextField::onRendererEvent(UICCTextField::Change change) {
+    if (change == UICCTextField::Change::INSERT || change == UICCTextField::Change::DELETE) rendererChanged();
     if (!_eventListener) return;
     EventType type = EventType::ATTACH_WITH_IME;
     switch (change) {

@@ -6,6 +6,11 @@
 // happen (after the touch listener's ENDED for a tap). The place-holder is what
 // shows while the content is empty; max length and password mode are the
 // renderer's (UICCTextField).
+//
+// Drawn as its renderer shows it (text or place-holder in the font's name and
+// size, bullets for a password, a caret while it has the input method), over
+// the content box from its lower-left corner; while the widget adapts to its
+// renderer (the default) the content size is the shown text's.
 #include <functional>
 #include <string>
 
@@ -27,12 +32,17 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return _renderer->getString(); }
     int getStringLength() const { return static_cast<int>(utf8CodePointCount(getString())); }
-    void setPlaceHolder(const std::string& text) { _placeholder = text; }
-    const std::string& getPlaceHolder() const { return _placeholder; }
-    void setFontName(const std::string& name) { _fontName = name; }
-    const std::string& getFontName() const { return _fontName; }
-    void setFontSize(float size) { _fontSize = size; }
-    float getFontSize() const { return _fontSize; }
+    void setPlaceHolder(const std::string& text);
+    const std::string& getPlaceHolder() const { return _renderer->getPlaceHolder(); }
+    // The place-holder's colour (grey by default). One form only: a script's
+    // colour without alpha reads as opaque.
+    void setPlaceHolderColor(const Color4B& color) { _renderer->setPlaceHolderColor(color); }
+    const Color4B& getPlaceHolderColor() const { return _renderer->getPlaceHolderColor(); }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return _renderer->getFontName(); }
+    // Below 1 counts as 1.
+    void setFontSize(float size);
+    float getFontSize() const { return _renderer->getFontSize(); }
 
     void setMaxLengthEnabled(bool enabled) { _renderer->setMaxLengthEnabled(enabled); }
     bool isMaxLengthEnabled() const { return _renderer->isMaxLengthEnabled(); }
@@ -44,6 +54,7 @@ public:
     bool attachWithIME() { return _renderer->attachWithIME(); }
     bool detachWithIME() { return _renderer->detachWithIME(); }
     UICCTextField* getVirtualRenderer() override { return _renderer; }
+    Size getVirtualRendererSize() const override { return _renderer->getContentSize(); }
 
     void addEventListener(const ccTextFieldCallback& callback) { _eventListener = callback; }
     const ccTextFieldCallback& getEventListener() const { return _eventListener; }
@@ -55,10 +66,9 @@ protected:
 
 private:
     void onRendererEvent(UICCTextField::Change change);
+    // The renderer laid out again; the content size follows while adapting.
+    void rendererChanged();
     UICCTextField* _renderer = nullptr;   // a child
-    std::string _placeholder;
-    std::string _fontName;
-    float _fontSize = 10;
     ccTextFieldCallback _eventListener;
 };
 

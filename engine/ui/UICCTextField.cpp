@@ -1,5 +1,9 @@
 #include "engine/ui/UICCTextField.h"
 
+#include <algorithm>
+
+#include "engine/input/IMEDispatcher.h"
+#include "engine/label/Label.h"
 #include "engine/ui/TextLength.h"
 
 namespace engine {
@@ -7,8 +11,77 @@ namespace ui {
 
 UICCTextField* UICCTextField::create() {
     auto* field = new UICCTextField;
-    field->autorelease();
-    return field;
+    return autoreleased(field, field->init());
+}
+
+bool UICCTextField::init() {
+    if (!TextFieldTTF::init()) return false;
+    _label = Label::create();
+    if (!_label) return false;
+    _label->retain();
+    _label->setAnchorPoint(Vec2(0, 0));
+    refresh();
+    return true;
+}
+
+UICCTextField::~UICCTextField() {
+    if (_label) _label->release();
+}
+
+void UICCTextField::setPlaceHolder(const std::string& text) {
+    _placeholder = text;
+    refresh();
+}
+
+void UICCTextField::setFontName(const std::string& name) {
+    _fontName = name;
+    refresh();
+}
+
+void UICCTextField::setFontSize(float size) {
+    _fontSize = std::max(size, 1.f);
+    refresh();
+}
+
+std::string UICCTextField::getShownText() const {
+    const std::string& content = getString();
+    if (content.empty()) return _placeholder;
+    if (!isTextHidden()) return content;
+    std::string bullets;
+    for (size_t i = utf8CodePointCount(content); i > 0; --i) bullets += "\u2022";
+    return bullets;
+}
+
+bool UICCTextField::hasFocus() const {
+    return IMEDispatcher::sharedDispatcher()->getAttachedDelegate() == static_cast<const IMEDelegate*>(this);
+}
+
+void UICCTextField::refresh() {
+    if (!_label) return;
+    const std::string shown = getShownText();
+    // The label lays out (and later rasterises) again only for a change.
+    if (_label->getSystemFontName() != _fontName) _label->setSystemFontName(_fontName);
+    if (_label->getSystemFontSize() != _fontSize) _label->setSystemFontSize(_fontSize);
+    if (_label->getString() != shown) _label->setString(shown);
+    setContentSize(_label->getContentSize());
+}
+
+void UICCTextField::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (!_label) return;
+    refresh();
+    const bool placeholder = getString().empty();
+    const Color4B& colour = placeholder ? _placeholderColor : getTextColor();
+    if (!(_label->getTextColor() == colour)) _label->setTextColor(colour);
+    if (!_label->getString().empty()) {
+        _label->setColor(getDisplayedColor());
+        _label->setOpacity(getDisplayedOpacity());
+        _label->setGlobalZOrder(getGlobalZOrder());
+        _label->visit(renderer, transform, flags);
+    }
+    if (!hasFocus()) return;
+    const float x = placeholder ? 0.f : _label->getContentSize().width;
+    _caret.draw(renderer, transform, flags, Vec2(x, 0), _fontSize, getTextColor(), getDisplayedOpacity(),
+                getGlobalZOrder());
 }
 
 void UICCTextField::tell(Change change) {

@@ -9,11 +9,20 @@
 // - onEvent runs after each change with ATTACH, DETACH, INSERT or DELETE (a
 //   detachment only when the field was attached, a deletion only when something
 //   was removed).
+//
+// Drawn (instead of the plain field's look): the content in the font's name,
+// size and text colour, one bullet per code point in password mode, or while
+// the content is empty the place-holder in its own colour; the text's lower-left
+// corner at the field's origin, its size the field's content size. While the
+// field has the input method a caret (TextCaret) stands after the content (at
+// the start when the place-holder shows).
 #include <cstddef>
 #include <functional>
 #include <string>
 
+#include "engine/label/Label.h"
 #include "engine/label/TextFieldTTF.h"
+#include "engine/ui/TextCaret.h"
 
 namespace engine {
 namespace ui {
@@ -33,18 +42,43 @@ public:
     void setMaxLength(int length) { _maxLength = length < 0 ? 0 : length; }
     int getMaxLength() const { return _maxLength; }
 
+    void setPlaceHolder(const std::string& text);
+    const std::string& getPlaceHolder() const { return _placeholder; }
+    void setPlaceHolderColor(const Color4B& color) { _placeholderColor = color; }
+    const Color4B& getPlaceHolderColor() const { return _placeholderColor; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return _fontName; }
+    // Below 1 counts as 1.
+    void setFontSize(float size);
+    float getFontSize() const { return _fontSize; }
+    // What shows now: the content, its bullets, or the place-holder.
+    std::string getShownText() const;
+    // Whether the field has the input method (it shows its caret).
+    bool hasFocus() const;
+    // Lays the shown text out again; the content size becomes its size.
+    void refresh();
+
     bool attachWithIME() override;
     bool detachWithIME() override;
     void insertText(const char* text, size_t length) override;
     void deleteBackward() override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    ~UICCTextField() override;
 
     std::function<void(Change)> onEvent;
 
 protected:
     UICCTextField() = default;
+    bool init() override;
 
 private:
     void tell(Change change);
+    Label* _label = nullptr;   // retained, not a child
+    TextCaret _caret;
+    std::string _placeholder;
+    Color4B _placeholderColor{127, 127, 127, 255};
+    std::string _fontName = "sans-serif";
+    float _fontSize = Label::kDefaultFontSize;
     bool _passwordEnabled = false;
     bool _maxLengthEnabled = false;
     int _maxLength = 0;

@@ -1,7 +1,7 @@
 // The widget kinds from scripts: their listeners' arguments from real touches,
 // listeners replacing each other, every count error of the module's hand-written
-// methods, margins, the edit box typed into through the view, and focus
-// listeners with their clones.
+// methods, margins, a text field's look, the edit box typed into through the
+// view, and focus listeners with their clones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -252,6 +252,29 @@ TEST_F(UiModuleBindingTest, EditBoxTypedIntoThroughTheView) {
     up(10, 10);
     view->onKeyInput(257, 0, 1, 0);
     EXPECT_EQ(eval("taken()"), "");
+}
+
+// A text field keeps what scripts give it for its look: the created form's
+// place-holder, font and size, and the place-holder's colour (opaque without alpha).
+TEST_F(UiModuleBindingTest, TextFieldKeepsItsLook) {
+    const struct {
+        const char* set;
+        const char* read;
+    } cases[] = {
+        {"", "name sans-serif 40"},
+        {"t:setFontSize(12) t:setPlaceHolder('who')", "who sans-serif 12"},
+        {"t:setPlaceHolderColor({r = 1, g = 2, b = 3, a = 4})", "1 2 3 4"},
+        {"t:setPlaceHolderColor({r = 5, g = 6, b = 7})", "5 6 7 255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_EQ(run(std::string("t = ccui.TextField:create('name', 'sans-serif', 40) ") + c.set), "");
+        const bool colour = std::string(c.set).find("Color") != std::string::npos;
+        EXPECT_EQ(eval(colour ? "(function(c) return c.r .. ' ' .. c.g .. ' ' .. c.b .. ' ' .. c.a end)"
+                                "(t:getPlaceHolderColor())"
+                              : "t:getPlaceHolder() .. ' ' .. t:getFontName() .. ' ' .. t:getFontSize()"),
+                  c.read);
+    }
 }
 
 TEST_F(UiModuleBindingTest, FocusListenersAndTheirClones) {

@@ -10,6 +10,24 @@ namespace {
 using namespace capturetest;
 using Scene2DCapture = CaptureTest;
 
+// The pixels within kTolerance of `colour` (or, with near false, not within it)
+// in the design rectangle x0..x1, y0..y1.
+int countNear(const engine::Image& image, float x0, float y0, float x1, float y1, const Rgb& colour,
+              bool wanted = true) {
+    const float stepX = static_cast<float>(kDesignWidth) / image.getWidth();
+    const float stepY = static_cast<float>(kDesignHeight) / image.getHeight();
+    int count = 0;
+    for (float y = y0; y < y1; y += stepY) {
+        for (float x = x0; x < x1; x += stepX) {
+            const Rgb got = at(image, x, y);
+            bool near = true;
+            for (int i = 0; i < 3; ++i) near = near && std::abs(got[i] - colour[i]) <= kTolerance;
+            count += near == wanted;
+        }
+    }
+    return count;
+}
+
 TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
     ASSERT_NO_FATAL_FAILURE(capture("scene2d", "scene2d.png"));
     expectProbes(_image, {
@@ -27,7 +45,30 @@ TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
                             {"armature: the front beside it", 68, 195, {0, 0, 230}},
                             {"armature: the hand halfway", 53, 165, {0, 0, 230}},
                             {"armature: not where the hand starts", 23, 165, {0, 0, 0}},
+                            // text input and widgets
+                            {"edit box frame", 327.5f, 300, {200, 200, 200}},
+                            {"edit box centre beside its text", 410, 285, {60, 60, 60}},
+                            {"check box", 434, 282, {128, 128, 128}},
+                            {"check box cross", 452, 300, {0, 200, 0}},
+                            {"disabled check box", 484, 282, {255, 0, 255}},
+                            {"disabled check box cross", 502, 300, {255, 128, 0}},
+                            {"slider progress", 550, 300, {255, 255, 0}},
+                            {"slider bar", 615, 300, {0, 0, 255}},
+                            {"slider ball", 583, 300, {255, 0, 0}},
+                            {"nine-slice left edge", 9.5f, 60, {0, 0, 255}},
+                            {"nine-slice bottom edge", 53, 16.5f, {0, 0, 255}},
+                            // The centre's texels are white up to its joints.
+                            {"nine-slice centre by the left edge", 12, 60, {255, 255, 255}},
+                            {"nine-slice centre by the right edge", 94, 60, {255, 255, 255}},
+                            {"nine-slice centre by the bottom edge", 53, 19, {255, 255, 255}},
+                            {"nine-slice centre by the top edge", 53, 101, {255, 255, 255}},
                         });
+    // text input and widgets: the typed text and the caret after it, in the font's
+    // colour, on the edit box's centre.
+    EXPECT_GE(countNear(_image, 331, 292, 360, 308, {0, 255, 0}), 20);
+    EXPECT_GE(countNear(_image, 361, 296, 363, 304, {0, 255, 0}), 4);
+    // No blue of the frame across the nine-slice's joints into the centre.
+    EXPECT_EQ(countNear(_image, 11.5f, 18.5f, 94.5f, 101.5f, {255, 255, 255}, false), 0);
 }
 
 }  // namespace

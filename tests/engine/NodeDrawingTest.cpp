@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,19 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionProgress.h"
+#include "engine/extension/ScrollView.h"
+#include "engine/input/IMEDispatcher.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UICCTextField.h"
 #include "support/ImageEncoder.h"
 #include "support/TestSupport.h"
@@ -296,7 +305,8 @@ TEST_F(NodeDrawingTest, KeptQuadFollowsEveryChangeBetweenFrames) {
 }
 
 // The image is 30 x 30, its centre slice 10 .. 20: stretched to 90 x 40 the corners
-// keep 10 x 10; squeezed to 10 x 10 they share the size.
+// keep 10 x 10; squeezed to 10 x 10 they share the size. A corner's texture
+// coordinates stop half a texel short of the joint (9.5 / 30).
 TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
     testsupport::TempDir dir;
     const std::string file = imageFile(dir, "nine.png", 30, 30);
@@ -306,8 +316,8 @@ TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
         Vertex firstCornerTopRight;   // the top-left slice's top-right vertex
     };
     const Case cases[] = {
-        {Size(90, 40), 9, {10, 40, 1 / 3.f, 0, 255, 255, 255, 255}},
-        {Size(10, 10), 4, {5, 10, 1 / 3.f, 0, 255, 255, 255, 255}},
+        {Size(90, 40), 9, {10, 40, 9.5f / 30, 0, 255, 255, 255, 255}},
+        {Size(10, 10), 4, {5, 10, 9.5f / 30, 0, 255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         gl.clear();
@@ -321,6 +331,71 @@ TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
         EXPECT_EQ(draws[0]->array(0)->vertexCount(), c.quads * 4);
         EXPECT_EQ(vertexOf(*draws[0], 3), c.firstCornerTopRight);
     }
+}
+
+// Each slice's texture coordinates, in texels, stay half a texel inside every
+// cut it shares with another slice or with a neighbour in its texture, so linear
+// filtering never mixes in a texel of another slice; a texture's own border
+// needs no margin. Slices run left to right and top to bottom; spans are
+// {start, end} in texels, x for the columns and y (down) for the rows.
+TEST_F(NodeDrawingTest, NineSliceSamplesOnlyItsOwnTexels) {
+    testsupport::TempDir dir;
+    using Span = std::array<float, 2>;
+    struct Case {
+        const char* what;
+        std::string file;
+        Rect frame;    // zero: the whole file
+        Rect insets;
+        bool scale9;
+        std::vector<Span> columns, rows;
+    };
+    const std::string nine = imageFile(dir, "nine.png", 9, 9);
+    const std::string thin = imageFile(dir, "thin.png", 7, 7);
+    const std::string sheet = imageFile(dir, "sheet.png", 32, 32);
+    const Case cases[] = {
+        {"a file's nine slices", nine, Rect(), Rect(3, 3, 3, 3), true,
+         {{0, 2.5f}, {3.5f, 5.5f}, {6.5f, 9}}, {{0, 2.5f}, {3.5f, 5.5f}, {6.5f, 9}}},
+        {"a centre one texel wide samples its middle", thin, Rect(), Rect(3, 3, 1, 1), true,
+         {{0, 2.5f}, {3.5f, 3.5f}, {4.5f, 7}}, {{0, 2.5f}, {3.5f, 3.5f}, {4.5f, 7}}},
+        {"a frame of a sheet keeps off its neighbours too", sheet, Rect(8, 4, 9, 9), Rect(3, 3, 3, 3), true,
+         {{8.5f, 10.5f}, {11.5f, 13.5f}, {14.5f, 16.5f}}, {{4.5f, 6.5f}, {7.5f, 9.5f}, {10.5f, 12.5f}}},
+        {"uneven insets", nine, Rect(), Rect(1, 2, 6, 4), true,
+         {{0, 0.5f}, {1.5f, 6.5f}, {7.5f, 9}}, {{0, 1.5f}, {2.5f, 5.5f}, {6.5f, 9}}},
+        {"nine slices off: the whole file", nine, Rect(), Rect(3, 3, 3, 3), false, {{0, 9}}, {{0, 9}}},
+        {"nine slices off: the whole frame", sheet, Rect(8, 4, 9, 9), Rect(3, 3, 3, 3), false, {{8.5f, 16.5f}},
+         {{4.5f, 12.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        Texture2D* texture = TextureCache::getInstance()->addImage(c.file);
+        ASSERT_NE(texture, nullptr);
+        ui::Scale9Sprite* sprite =
+            c.frame.size.width > 0 ? ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, c.frame))
+                                   : ui::Scale9Sprite::createWithTexture(texture);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setCapInsets(c.insets);
+        sprite->setScale9Enabled(c.scale9);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setContentSize(Size(90, 90));
+        drawFrame({sprite});
+        auto draws = gl.draws();
+        ASSERT_EQ(draws.size(), 1u);
+        const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+        ASSERT_EQ(draws[0]->array(0)->vertexCount(), c.columns.size() * c.rows.size() * 4);
+        size_t quad = 0;
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            for (size_t column = 0; column < c.columns.size(); ++column, ++quad) {
+                SCOPED_TRACE("slice " + std::to_string(quad));
+                const Vertex bottomLeft = vertexOf(*draws[0], quad * 4), topRight = vertexOf(*draws[0], quad * 4 + 3);
+                EXPECT_NEAR(bottomLeft.u * tw, c.columns[column][0], 1e-3);
+                EXPECT_NEAR(topRight.u * tw, c.columns[column][1], 1e-3);
+                EXPECT_NEAR(topRight.v * th, c.rows[row][0], 1e-3);
+                EXPECT_NEAR(bottomLeft.v * th, c.rows[row][1], 1e-3);
+            }
+        }
+    }
+    TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST_F(NodeDrawingTest, LoadingBarShowsItsPercentFromItsSide) {
@@ -817,6 +892,238 @@ TEST_F(NodeDrawingTest, ButtonDrawsTheImageOfItsStateAndItsTitle) {
     drawFrame({ui::Button::create(normal), ui::Button::create(normal)});
     ASSERT_EQ(gl.draws().size(), 1u);
     EXPECT_EQ(gl.draws()[0]->array(0)->vertexCount(), 8u);
+}
+
+// Which of its images a check box or a slider draws in each state, in drawing
+// order: each image is a file (a texture) of its own, so each is a draw call.
+TEST_F(NodeDrawingTest, CheckBoxAndSliderDrawTheImagesOfTheirState) {
+    testsupport::TempDir dir;
+    std::map<GLuint, std::string> imageOfTexture;
+    std::map<std::string, std::string> files;
+    for (const char* name : {"box", "boxPressed", "boxDisabled", "cross", "crossDisabled", "bar", "progress", "ball",
+                             "ballPressed", "ballDisabled"}) {
+        files[name] = imageFile(dir, std::string(name) + ".png", 8, 8);
+        imageOfTexture[TextureCache::getInstance()->addImage(files[name])->getName()] = name;
+    }
+    auto checkBox = [&](bool withDisabledImages) {
+        return ui::CheckBox::create(files["box"], files["boxPressed"], files["cross"],
+                                    withDisabledImages ? files["boxDisabled"] : "",
+                                    withDisabledImages ? files["crossDisabled"] : "");
+    };
+    auto slider = [&](bool withProgress) {
+        ui::Slider* s = ui::Slider::create(files["bar"], files["ball"]);
+        s->loadSlidBallTexturePressed(files["ballPressed"]);
+        s->loadSlidBallTextureDisabled(files["ballDisabled"]);
+        if (withProgress) s->loadProgressBarTexture(files["progress"]);
+        s->setPercent(50);
+        s->setAnchorPoint(Vec2(0, 0));
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<ui::Widget*()> make;
+        std::vector<std::string> drawn;
+        size_t barVertices = 0;   // sliders: the first draw's
+        float ballCentreX = 0;    // sliders: the last draw's
+    };
+    const Case cases[] = {
+        // Check boxes: the background of the state, the cross over it when selected.
+        {"unselected", [&] { return checkBox(true); }, {"box"}},
+        {"selected", [&] {
+             ui::CheckBox* b = checkBox(true);
+             b->setSelected(true);
+             return b;
+         }, {"box", "cross"}},
+        {"pressed", [&] {
+             ui::CheckBox* b = checkBox(true);
+             b->setBrightStyle(ui::Widget::BrightStyle::HIGHLIGHT);
+             return b;
+         }, {"boxPressed"}},
+        {"disabled and selected", [&] {
+             ui::CheckBox* b = checkBox(true);
+             b->setSelected(true);
+             b->setEnabled(false);
+             return b;
+         }, {"boxDisabled", "crossDisabled"}},
+        {"disabled without disabled images", [&] {
+             ui::CheckBox* b = checkBox(false);
+             b->setSelected(true);
+             b->setEnabled(false);
+             return b;
+         }, {"box", "cross"}},
+        // Sliders: the bar, the progress up to the percent, the ball of the state.
+        {"slider", [&] { return slider(true); }, {"bar", "progress", "ball"}, 4, 4},
+        {"slider pressed", [&] {
+             ui::Slider* s = slider(true);
+             s->setBrightStyle(ui::Widget::BrightStyle::HIGHLIGHT);
+             return s;
+         }, {"bar", "progress", "ballPressed"}, 4, 4},
+        {"slider disabled", [&] {
+             ui::Slider* s = slider(true);
+             s->setEnabled(false);
+             return s;
+         }, {"bar", "progress", "ballDisabled"}, 4, 4},
+        {"slider at 0 %", [&] {
+             ui::Slider* s = slider(true);
+             s->setPercent(0);
+             return s;
+         }, {"bar", "ball"}, 4, 0},
+        {"slider without a progress image", [&] { return slider(false); }, {"bar", "ball"}, 4, 4},
+        {"slider stretched in nine slices", [&] {
+             ui::Slider* s = slider(true);
+             s->setScale9Enabled(true);
+             s->ignoreContentAdaptWithSize(false);
+             s->setContentSize(Size(100, 8));
+             s->setPercent(30);
+             return s;
+         }, {"bar", "progress", "ball"}, 36, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        GL::invalidateStateCache();   // every case binds its textures anew
+        drawFrame({c.make()});
+        std::vector<std::string> drawn;
+        for (const auto* draw : gl.draws()) {
+            const auto found = imageOfTexture.find(textureOfDraw(gl, draw));
+            drawn.push_back(found == imageOfTexture.end() ? "?" : found->second);
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        if (c.barVertices == 0 || drawn.empty()) continue;
+        const auto draws = gl.draws();
+        EXPECT_EQ(draws.front()->array(0)->vertexCount(), c.barVertices);
+        // The 8-point ball is centred on the percent's place.
+        EXPECT_NEAR(vertexOf(*draws.back(), 0).x + 4, c.ballCentreX, 1e-4);
+    }
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+// The colour (red, green, blue, alpha) of the most opaque pixel of the last
+// label written; labels write their rows blue first (GL_BGRA).
+std::array<unsigned, 4> inkOfLastLabel(const GLRecorder& gl) {
+    const auto uploads = gl.callsNamed("glTexSubImage2D");
+    std::array<unsigned, 4> ink{0, 0, 0, 0};
+    if (uploads.empty()) return ink;
+    EXPECT_EQ(uploads.back()->args[6], GL_BGRA);
+    const std::vector<unsigned char>& pixels = uploads.back()->pixels;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        if (pixels[i + 3] > ink[3]) ink = {pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]};
+    }
+    return ink;
+}
+
+// A text field and an edit box: the label's quad as high as the font of what
+// shows (text or place-holder), the colour its texture is written in, the edit
+// box's nine-sliced background, and a caret while the entry has the input method:
+// a bar of the font's size in the text's colour, after the text.
+TEST_F(NodeDrawingTest, TextEntriesDrawTheirTextPlaceHolderAndCaret) {
+    testsupport::TempDir dir;
+    const std::string background = imageFile(dir, "field.png", 9, 9);
+    struct Case {
+        const char* what;
+        std::function<Node*()> make;
+        size_t backgroundVertices;   // 0: no background
+        float labelHeight;
+        std::array<unsigned, 4> ink;
+        bool caret;
+        float caretLeft, caretWidth;   // in the entry's space
+        std::array<unsigned, 4> caretColour;
+    };
+    auto field = [&](const std::string& text, bool focused) {
+        ui::TextField* f = ui::TextField::create("name", "sans-serif", 40);
+        f->setPlaceHolderColor(Color4B{255, 0, 0, 255});
+        f->setAnchorPoint(Vec2(0, 0));
+        f->setString(text);
+        if (focused) f->attachWithIME();
+        return f;
+    };
+    auto box = [&](const std::string& text, bool focused) {
+        ui::EditBox* b = ui::EditBox::create(Size(120, 50), background);
+        b->setAnchorPoint(Vec2(0, 0));
+        b->setFontSize(20);
+        b->setFontColor(Color3B{0, 255, 0});
+        b->setPlaceHolder("name");
+        b->setPlaceholderFontColor(Color3B{255, 0, 0});
+        b->setText(text);
+        if (focused) b->openKeyboard();
+        return b;
+    };
+    const std::array<unsigned, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
+    const Case cases[] = {
+        {"a text field's place-holder at its size and colour", [&] { return field("", false); }, 0, 40, red, false,
+         0, 0, {}},
+        {"a text field's text", [&] { return field("abc", false); }, 0, 40, white, false, 0, 0, {}},
+        // "abc" is 60 points wide at 40 (half the size a letter).
+        {"a focused text field's caret after its text", [&] { return field("abc", true); }, 0, 40, white, true, 60,
+         40 / 12.f, white},
+        {"a focused empty text field's caret at the start", [&] { return field("", true); }, 0, 40, red, true, 0,
+         40 / 12.f, white},
+        {"an edit box's text on its nine-sliced background", [&] { return box("abc", false); }, 36, 20, green, false,
+         0, 0, {}},
+        {"an edit box's place-holder", [&] { return box("", false); }, 36, 20, red, false, 0, 0, {}},
+        {"a focused edit box's caret after its text", [&] { return box("abc", true); }, 36, 20, green, true,
+         ui::EditBox::kPadding + 30, 20 / 12.f, green},
+        // A text wider than the box shows its end: the caret stays inside.
+        {"a focused edit box's caret after a long text", [&] { return box(std::string(30, 'x'), true); }, 36, 20,
+         green, true, 120 - ui::EditBox::kPadding, 20 / 12.f, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        Node* entry = c.make();
+        drawFrame({entry});
+        auto draws = gl.draws();
+        const size_t expected = (c.backgroundVertices ? 1 : 0) + 1 + (c.caret ? 1 : 0);
+        ASSERT_EQ(draws.size(), expected);
+        size_t next = 0;
+        if (c.backgroundVertices) EXPECT_EQ(draws[next++]->array(0)->vertexCount(), c.backgroundVertices);
+        const GLRecordedCall* label = draws[next++];
+        ASSERT_EQ(label->array(0)->vertexCount(), 4u);
+        EXPECT_EQ(vertexOf(*label, 3).y - vertexOf(*label, 0).y, c.labelHeight);
+        EXPECT_EQ(inkOfLastLabel(gl), c.ink);
+        if (c.caret) {
+            const GLRecordedCall* caret = draws[next++];
+            ASSERT_EQ(caret->array(0)->vertexCount(), 4u);
+            const Vertex bottomLeft = vertexOf(*caret, 0), topRight = vertexOf(*caret, 3);
+            EXPECT_NEAR(bottomLeft.x, c.caretLeft, 1e-4);
+            EXPECT_NEAR(topRight.x - bottomLeft.x, c.caretWidth, 1e-4);
+            EXPECT_EQ(topRight.y - bottomLeft.y, c.labelHeight);
+            EXPECT_EQ((std::array<unsigned, 4>{bottomLeft.r, bottomLeft.g, bottomLeft.b, bottomLeft.a}), c.caretColour);
+        }
+        if (auto* attached = IMEDispatcher::sharedDispatcher()->getAttachedDelegate()) attached->detachWithIME();
+    }
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+// The extension's scroll view shows its container only inside the view: a
+// scissor box of window pixels (the view is 200 x 100 pixels of 200 x 100
+// points) around the drawing of everything under it.
+TEST_F(NodeDrawingTest, ExtensionScrollViewClipsItsContainer) {
+    struct Case {
+        const char* what;
+        float parentScale;
+        Vec2 position;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"at its place", 1, {10, 20}, {"enable", "scissor 10 20 50 40", "draw", "disable"}},
+        {"under a scaled parent", 2, {10, 20}, {"enable", "scissor 20 40 100 80", "draw", "disable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        auto* view = extension::ScrollView::create(Size(50, 40));
+        view->setPosition(c.position);
+        Sprite* content = Sprite::createWithTexture(texture());
+        content->setScale(100);   // far larger than the view
+        view->getContainer()->addChild(content);
+        Node* parent = Node::create();
+        parent->setScale(c.parentScale);
+        parent->addChild(view);
+        drawFrame({parent});
+        EXPECT_EQ(clipTrace(gl, true, false), c.trace);
+        EXPECT_EQ(Director::getInstance()->getRenderer()->getScissorDepth(), 0u);
+    }
 }
 
 // A progress timer over a 4 x 2 sprite: the vertices' positions (each triangle

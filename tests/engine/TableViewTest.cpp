@@ -168,7 +168,8 @@ TEST_F(TableViewTest, TouchesHighlightAndTouchCells) {
         }
         recorder.log.clear();
         EXPECT_EQ(heard, c.heard);
-        // A drag past the start bounces back, and the cells with it.
+        // A drag past the start glides back, and the cells with it.
+        for (int frame = 0; frame < 4; ++frame) Director::getInstance()->mainLoop(0.05f);
         EXPECT_EQ(sight(table), "0@0,0 1@0,40 2@0,80");
         ++id;
     }
@@ -212,6 +213,8 @@ TEST_F(TableViewTest, ScrollViewDragsAlongItsDirection) {
         EXPECT_EQ(scroll->isTouchMoved(), c.drag.x == -20 || c.drag.x == 20);
         view->handleTouchEnd(id, 50 + c.drag.x, 150 - c.drag.y);
         EXPECT_FALSE(scroll->isDragging());
+        // Past the bounds, the offset glides back.
+        for (int frame = 0; frame < 4; ++frame) Director::getInstance()->mainLoop(0.05f);
         EXPECT_EQ(scroll->getContentOffset().x, c.after.x);
         EXPECT_EQ(scroll->getContentOffset().y, c.after.y);
         EXPECT_EQ(recorder.scrolls > 0, c.after.x != 0 || c.after.y != 0);

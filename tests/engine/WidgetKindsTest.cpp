@@ -271,6 +271,8 @@ TEST_F(WidgetKindsTest, ScrollViewDragsItsContainerWithinBounds) {
             if (t != ScrollView::EventType::SCROLLING) events.push_back(std::to_string(static_cast<int>(t)));
         });
         drag(Vec2(50, 50), Vec2(50, 50 + c.dragY));
+        // Past a bound, the container glides back.
+        for (int frame = 0; frame < 6; ++frame) engine::Director::getInstance()->mainLoop(0.05f);
         EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, c.endY));
         std::string text;
         for (const auto& e : events) text += (text.empty() ? "" : ", ") + e;
