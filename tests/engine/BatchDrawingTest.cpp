@@ -342,6 +342,19 @@ TEST_F(BatchDrawingTest, MotionStreakDrawsItsFadingRibbon) {
          {{10, 8, 0, 1, 0, 0, 255, 255}, {30, 8, 1, 1, 0, 0, 255, 255}, {10, 12, 0, 0, 0, 0, 255, 255},
           {30, 12, 1, 0, 0, 0, 255, 255}},
          1},
+        // A bend at (30, 10): edges across the mean of both stretches, or in fast
+        // mode across the one arriving.
+        {"a bend", [&](MotionStreak* s) { step(s, 10, 10, 0.f); step(s, 30, 10, 0.f); step(s, 30, 30, 0.f); },
+         {{10, 8, 0, 1, 255, 0, 0, 255}, {30 + std::sqrt(2.f), 10 - std::sqrt(2.f), 0.5f, 1, 255, 0, 0, 255},
+          {10, 12, 0, 0, 255, 0, 0, 255}, {30 - std::sqrt(2.f), 10 + std::sqrt(2.f), 0.5f, 0, 255, 0, 0, 255}},
+         2},
+        {"a bend in fast mode", [&](MotionStreak* s) {
+             s->setFastMode(true);
+             step(s, 10, 10, 0.f); step(s, 30, 10, 0.f); step(s, 30, 30, 0.f);
+         },
+         {{10, 8, 0, 1, 255, 0, 0, 255}, {30, 8, 0.5f, 1, 255, 0, 0, 255}, {10, 12, 0, 0, 255, 0, 0, 255},
+          {30, 12, 0.5f, 0, 255, 0, 0, 255}},
+         2},
         // Nothing to draw.
         {"faded out", [&](MotionStreak* s) { step(s, 10, 10, 0.f); step(s, 30, 10, 0.f); s->update(10.f); }, {}, 0},
         {"reset", [&](MotionStreak* s) { step(s, 10, 10, 0.f); step(s, 30, 10, 0.f); s->reset(); }, {}, 0},
