@@ -923,6 +923,8 @@ const Method kcc_SpriteBatchNodeMethods[] = {
     {"setTexture", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Texture2D *)>(&::engine::SpriteBatchNode::setTexture)>()}},
     {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTextureAtlas)>()}},
     {"setTextureAtlas", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::TextureAtlas *)>(&::engine::SpriteBatchNode::setTextureAtlas)>()}},
+    {"setBlendFunc", {method<static_cast<void (::engine::SpriteBatchNode::*)(const engine::BlendFunc &)>(&::engine::SpriteBatchNode::setBlendFunc)>()}},
+    {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getBlendFunc)>()}},
     {"getDescendants", {method<static_cast<std::vector<engine::Sprite *> (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getDescendants)>()}},
     {"visit", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::SpriteBatchNode::visit)>()}},
 };
@@ -3044,6 +3046,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.SpriteBatchNode", "setTexture", nullptr},
     {"cc.SpriteBatchNode", "getTextureAtlas", nullptr},
     {"cc.SpriteBatchNode", "setTextureAtlas", nullptr},
+    {"cc.SpriteBatchNode", "setBlendFunc", nullptr},
+    {"cc.SpriteBatchNode", "getBlendFunc", nullptr},
     {"cc.SpriteBatchNode", "getDescendants", nullptr},
     {"cc.SpriteBatchNode", "visit", nullptr},
     {"cc.Director", "getInstance", nullptr},

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/base/Director.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -48,6 +49,18 @@ void SpriteBatchNode::setTexture(Texture2D* texture) { _atlas->setTexture(textur
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
     if (atlas) assignRetained(_atlas, atlas);
+}
+
+void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc) {
+    BlendNode<SpriteBatchNode>::setBlendFunc(blendFunc);
+    _blendFuncSet = true;
+}
+
+const BlendFunc& SpriteBatchNode::getBlendFunc() const {
+    if (_blendFuncSet) return BlendNode<SpriteBatchNode>::getBlendFunc();
+    const Texture2D* texture = getTexture();
+    return texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                        : BlendFunc::ALPHA_PREMULTIPLIED;
 }
 
 std::vector<Sprite*> SpriteBatchNode::getDescendants() const {

@@ -47,6 +47,12 @@ public:
     TextureAtlas* getTextureAtlas() const { return _atlas; }
     void setTextureAtlas(TextureAtlas* atlas);
 
+    // The blend function set; until one is, the one its texture's alpha calls for
+    // (premultiplied-alpha blending, or source-alpha blending for a texture whose
+    // colours are not premultiplied), as a sprite's.
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+    const BlendFunc& getBlendFunc() const override;
+
     // The sprites among its descendants, depth first in child order.
     std::vector<Sprite*> getDescendants() const;
 
@@ -63,6 +69,7 @@ private:
 
     TextureAtlas* _atlas = nullptr;
     QuadCommandPool _commands;
+    bool _blendFuncSet = false;
 };
 
 }  // namespace engine

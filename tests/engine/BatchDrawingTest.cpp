@@ -271,6 +271,12 @@ TEST_F(BatchDrawingTest, BatchedSpritesDrawAsTheyWouldAlone) {
         SCOPED_TRACE("vertex " + std::to_string(i));
         expectVertex(vertexOf(*draws[0], i), alone[i], "batched");
     }
+    // Blended as its sprites are, for the texture's colours are not premultiplied,
+    // until a blend function is set.
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    batch->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ADDITIVE);
+    EXPECT_EQ(SpriteBatchNode::create()->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
     own->release();
 }
 
