@@ -16,7 +16,7 @@
 // - position type: a free particle stays where it was emitted in the world when
 //   the system (or an ancestor) moves afterwards, a relative one stays where it
 //   was emitted in the parent's space (it follows the parent, not the system),
-//   a grouped one moves with the system.
+//   a grouped one moves with the system (as does any other value set).
 // Each particle is drawn as a square of its size centred on its place, turned
 // clockwise by its spin (degrees), in its colour, with the whole of the
 // system's texture upright (plain colour without one) and its blend function.
