@@ -6,8 +6,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ParticleFile.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/ParticleFile.h"
 
 namespace engine {
 
