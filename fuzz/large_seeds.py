@@ -569,6 +569,35 @@ def gateway_reply(folder):
     write(folder, "padded.json", json.dumps(doc))
 
 
+# Particle files: the most particles a file may ask for, short-lived, with an
+# embedded gzip'ed image; and a dict of thousands of keys beside the settings.
+def particle_file(folder):
+    import base64
+    import gzip
+
+    def plist(entries):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>%s</dict></plist>' % entries)
+
+    def real(key, value):
+        return "<key>%s</key><real>%s</real>" % (key, value)
+    side = 64
+    rows = b"".join(b"\x00" + b"".join(bytes(((x * 4) & 255, (y * 4) & 255, (x ^ y) & 255, (x + y) & 255))
+                                       for x in range(side)) for y in range(side))
+    image = base64.b64encode(gzip.compress(png(side, side, 6, 8, rows))).decode()
+    settings = "".join(real(k, v) for k, v in (
+        ("maxParticles", 10000), ("particleLifespan", 0.2), ("particleLifespanVariance", 0.1), ("speed", 300),
+        ("speedVariance", 100), ("angleVariance", 360), ("startParticleSize", 8), ("finishParticleSize", 1),
+        ("rotationEnd", 720), ("tangentialAcceleration", 50), ("radialAcceleration", -20), ("positionType", 0),
+        ("startColorAlpha", 1), ("finishColorAlpha", 0), ("blendFuncSource", 770), ("blendFuncDestination", 1)))
+    write(folder, "many.plist", plist(settings + "<key>textureImageData</key><string>%s</string>" % image))
+    noise = "".join("<key>k%d</key>%s" % (i, ("<real>%d</real>" % i, "<string>s%d</string>" % i,
+                                              "<dict><key>a</key><array><true/></array></dict>")[i % 3])
+                    for i in range(6000))
+    radius = "".join(real(k, v) for k, v in (("maxParticles", 2000), ("emitterType", 1), ("maxRadius", 100),
+                                             ("minRadius", 0), ("rotatePerSecond", 360), ("particleLifespan", 1)))
+    write(folder, "keys.plist", plist(noise + radius))
+
+
 # The window settings file: many sections and keys.
 def window_settings(folder):
     write(folder, "many.ini", "\n".join("[s%d]\nk%d=%d\nzoompermille=%d" % (i, i, i, i % 2000) for i in range(20000)))
@@ -580,7 +609,8 @@ MAKERS = {name: maker for name, maker in globals().items() if callable(maker) an
     "navmesh_files", "material_file", "image_geometry", "gl_table_buffers", "xhr_reply", "websocket_session",
     "animation_json", "config_json", "frame_sheet", "lang_file", "properties_text", "res_list",
     "tile_map_image", "tmx_map", "update_manifest", "user_default_xml", "shader_source", "websocket_frames",
-    "file_server_frames", "file_server_uploads", "label_layout", "gateway_reply", "window_settings")}
+    "file_server_frames", "file_server_uploads", "label_layout", "gateway_reply", "window_settings",
+    "particle_file")}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:

@@ -237,18 +237,35 @@ const Method kDrawNodeMethods[] = {
     {"drawSolidRect", {method<&DrawNode::drawSolidRect>()}},
 };
 
-// The classes that draw with a blend function of their own.
-template <class T>
-const Method kBlendMethods[] = {
-    {"create", {classFunction<&T::create>()}},
-    {"setBlendFunc", {methodOf<T, &BlendProtocol::setBlendFunc>()}},
-    {"getBlendFunc", {methodOf<T, &BlendProtocol::getBlendFunc>()}},
-};
+// The batch nodes and the streak: made bare or with a texture (by file or object).
+constexpr int kSpriteBatchCapacity = SpriteBatchNode::kDefaultCapacity;
+constexpr int kParticleBatchCapacity = ParticleBatchNode::kDefaultCapacity;
 const Method kSpriteBatchNodeMethods[] = {
-    {"create", {classFunction<&SpriteBatchNode::create>()}},
+    {"create", {classFunction<static_cast<SpriteBatchNode* (*)()>(&SpriteBatchNode::create)>(),
+                classFunction<static_cast<SpriteBatchNode* (*)(const std::string&, int)>(&SpriteBatchNode::create),
+                              kSpriteBatchCapacity>()}},
+    {"createWithTexture", {classFunction<&SpriteBatchNode::createWithTexture, kSpriteBatchCapacity>()}},
     {"setBlendFunc", {methodOf<SpriteBatchNode, &BlendProtocol::setBlendFunc>()}},
     {"getBlendFunc", {methodOf<SpriteBatchNode, &BlendProtocol::getBlendFunc>()}},
     {"getDescendants", {method<&SpriteBatchNode::getDescendants>()}},
+};
+
+const Method kParticleBatchNodeMethods[] = {
+    {"create", {classFunction<static_cast<ParticleBatchNode* (*)()>(&ParticleBatchNode::create)>(),
+                classFunction<static_cast<ParticleBatchNode* (*)(const std::string&, int)>(&ParticleBatchNode::create),
+                              kParticleBatchCapacity>()}},
+    {"createWithTexture", {classFunction<&ParticleBatchNode::createWithTexture, kParticleBatchCapacity>()}},
+    {"setBlendFunc", {methodOf<ParticleBatchNode, &BlendProtocol::setBlendFunc>()}},
+    {"getBlendFunc", {methodOf<ParticleBatchNode, &BlendProtocol::getBlendFunc>()}},
+};
+using StreakFromFile = MotionStreak* (*)(float, float, float, const Color3B&, const std::string&);
+using StreakFromTexture = MotionStreak* (*)(float, float, float, const Color3B&, Texture2D*);
+const Method kMotionStreakMethods[] = {
+    {"create", {classFunction<static_cast<MotionStreak* (*)()>(&MotionStreak::create)>(),
+                classFunction<static_cast<StreakFromTexture>(&MotionStreak::create)>(),
+                classFunction<static_cast<StreakFromFile>(&MotionStreak::create)>()}},
+    {"setBlendFunc", {methodOf<MotionStreak, &BlendProtocol::setBlendFunc>()}},
+    {"getBlendFunc", {methodOf<MotionStreak, &BlendProtocol::getBlendFunc>()}},
 };
 
 const Method kSceneMethods[] = {
@@ -532,8 +549,8 @@ const std::vector<ClassEntry> kCoreClasses = {
     classEntry<Label>("cc.Label", "cc.Node", kLabelMethods),
     classEntry<DrawNode>("cc.DrawNode", "cc.Node", kDrawNodeMethods),
     classEntry<ParticleSystem>("cc.ParticleSystem", "cc.Node", particleSystemMethods()),
-    classEntry<ParticleBatchNode>("cc.ParticleBatchNode", "cc.Node", kBlendMethods<ParticleBatchNode>),
-    classEntry<MotionStreak>("cc.MotionStreak", "cc.Node", kBlendMethods<MotionStreak>),
+    classEntry<ParticleBatchNode>("cc.ParticleBatchNode", "cc.Node", kParticleBatchNodeMethods),
+    classEntry<MotionStreak>("cc.MotionStreak", "cc.Node", kMotionStreakMethods),
     classEntry<AtlasNode>("cc.AtlasNode", "cc.Node", atlasNodeMethods()),
     classEntry<SpriteBatchNode>("cc.SpriteBatchNode", "cc.Node", kSpriteBatchNodeMethods),
     classEntry<Director>("cc.Director", nullptr, kDirectorMethods),

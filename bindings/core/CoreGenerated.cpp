@@ -65,7 +65,6 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AtlasNode.h"
-#include "engine/scene/BlendNodes.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ClippingRectangleNode.h"
@@ -78,14 +77,17 @@
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/ParallaxNode.h"
+#include "engine/scene/ParticleBatchNode.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/ProtectedNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionGrid.h"
@@ -127,32 +129,38 @@ void cc_Label_enableOutline_20_1(::engine::Label* self, const engine::Color4B & 
 void cc_Label_enableShadow_21_0(::engine::Label* self) { return self->enableShadow(); }
 void cc_Label_enableShadow_22_1(::engine::Label* self, const engine::Color4B & a0) { return self->enableShadow(a0); }
 void cc_Label_enableShadow_23_2(::engine::Label* self, const engine::Color4B & a0, const engine::Size & a1) { return self->enableShadow(a0, a1); }
-void cc_EventDispatcher_addEventListenerWithFixedPriority_24_2(::engine::EventDispatcher* self, engine::EventListener * a0, int a1) { return self->addEventListenerWithFixedPriority(a0, a1); }
-std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_25_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
-void cc_FileUtils_addSearchPath_26_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
-void cc_FileUtils_addSearchResolutionsOrder_27_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
-engine::Texture2D * cc_Texture2D_create_28_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
-engine::GLViewImpl * cc_GLViewImpl_createWithRect_29_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
-bool cc_UserDefault_getBoolForKey_30_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
-int cc_UserDefault_getIntegerForKey_31_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
-float cc_UserDefault_getFloatForKey_32_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
-double cc_UserDefault_getDoubleForKey_33_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
-engine::MenuItemSprite * cc_MenuItemSprite_create_34_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
-engine::MenuItemImage * cc_MenuItemImage_create_35_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
-void cc_Camera_lookAt_36_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
-void cc_TMXLayer_setTileGID_37_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
-engine::Properties * cc_Properties_getNamespace_38_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
-engine::Properties * cc_Properties_getNamespace_39_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
-std::basic_string<char> cc_Properties_getString_40_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-bool cc_Properties_getBool_41_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-void cc_ParallaxNode_addChild_42_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
-void cc_ParallaxNode_addChild_43_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
-void cc_ProtectedNode_addProtectedChild_44_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
-void cc_ProtectedNode_addProtectedChild_45_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
-void cc_ProtectedNode_removeProtectedChild_46_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
-void cc_ProtectedNode_removeProtectedChildByTag_47_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
-engine::FontAtlas * cc_FontAtlas_create_48_0() { return ::engine::FontAtlas::create(); }
-engine::SpriteFrame * cc_SpriteFrame_createWithTexture_49_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+engine::ParticleBatchNode * cc_ParticleBatchNode_create_24_1(const std::basic_string<char> & a0) { return ::engine::ParticleBatchNode::create(a0); }
+engine::ParticleBatchNode * cc_ParticleBatchNode_create_25_1(const std::basic_string<char> & a0) { return ::engine::ParticleBatchNode::create(a0); }
+engine::ParticleBatchNode * cc_ParticleBatchNode_createWithTexture_26_1(engine::Texture2D * a0) { return ::engine::ParticleBatchNode::createWithTexture(a0); }
+engine::SpriteBatchNode * cc_SpriteBatchNode_create_27_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
+engine::SpriteBatchNode * cc_SpriteBatchNode_create_28_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
+engine::SpriteBatchNode * cc_SpriteBatchNode_createWithTexture_29_1(engine::Texture2D * a0) { return ::engine::SpriteBatchNode::createWithTexture(a0); }
+void cc_EventDispatcher_addEventListenerWithFixedPriority_30_2(::engine::EventDispatcher* self, engine::EventListener * a0, int a1) { return self->addEventListenerWithFixedPriority(a0, a1); }
+std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_31_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
+void cc_FileUtils_addSearchPath_32_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
+void cc_FileUtils_addSearchResolutionsOrder_33_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
+engine::Texture2D * cc_Texture2D_create_34_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
+engine::GLViewImpl * cc_GLViewImpl_createWithRect_35_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
+bool cc_UserDefault_getBoolForKey_36_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
+int cc_UserDefault_getIntegerForKey_37_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
+float cc_UserDefault_getFloatForKey_38_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
+double cc_UserDefault_getDoubleForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
+engine::MenuItemSprite * cc_MenuItemSprite_create_40_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
+engine::MenuItemImage * cc_MenuItemImage_create_41_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
+void cc_Camera_lookAt_42_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
+void cc_TMXLayer_setTileGID_43_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
+engine::Properties * cc_Properties_getNamespace_44_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
+engine::Properties * cc_Properties_getNamespace_45_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
+std::basic_string<char> cc_Properties_getString_46_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+bool cc_Properties_getBool_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+void cc_ParallaxNode_addChild_48_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
+void cc_ParallaxNode_addChild_49_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
+void cc_ProtectedNode_addProtectedChild_50_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
+void cc_ProtectedNode_addProtectedChild_51_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
+void cc_ProtectedNode_removeProtectedChild_52_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
+void cc_ProtectedNode_removeProtectedChildByTag_53_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
+engine::FontAtlas * cc_FontAtlas_create_54_0() { return ::engine::FontAtlas::create(); }
+engine::SpriteFrame * cc_SpriteFrame_createWithTexture_55_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
 
 const Method kcc_MoveByMethods[] = {
     {"create", {classFunction<static_cast<engine::MoveBy * (*)(float, const engine::Vec2 &)>(&::engine::MoveBy::create)>()}},
@@ -798,6 +806,8 @@ const Method kcc_ParticleSystemMethods[] = {
     {"getDuration", {method<static_cast<const float & (::engine::ParticleSystem::*)() const>(&::engine::ParticleSystem::getDuration)>()}},
     {"setEmitterMode", {method<static_cast<void (::engine::ParticleSystem::*)(const engine::ParticleSystem::Mode &)>(&::engine::ParticleSystem::setEmitterMode)>()}},
     {"getEmitterMode", {method<static_cast<const engine::ParticleSystem::Mode & (::engine::ParticleSystem::*)() const>(&::engine::ParticleSystem::getEmitterMode)>()}},
+    {"setPositionType", {method<static_cast<void (::engine::ParticleSystem::*)(const engine::ParticleSystem::PositionType &)>(&::engine::ParticleSystem::setPositionType)>()}},
+    {"getPositionType", {method<static_cast<const engine::ParticleSystem::PositionType & (::engine::ParticleSystem::*)() const>(&::engine::ParticleSystem::getPositionType)>()}},
     {"setSourcePosition", {method<static_cast<void (::engine::ParticleSystem::*)(const engine::Vec2 &)>(&::engine::ParticleSystem::setSourcePosition)>()}},
     {"getSourcePosition", {method<static_cast<const engine::Vec2 & (::engine::ParticleSystem::*)() const>(&::engine::ParticleSystem::getSourcePosition)>()}},
     {"setPosVar", {method<static_cast<void (::engine::ParticleSystem::*)(const engine::Vec2 &)>(&::engine::ParticleSystem::setPosVar)>()}},
@@ -869,6 +879,32 @@ const Method kcc_ParticleSystemMethods[] = {
     {"update", {method<static_cast<void (::engine::ParticleSystem::*)(float)>(&::engine::ParticleSystem::update)>()}},
     {"draw", {method<static_cast<void (::engine::ParticleSystem::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParticleSystem::draw)>()}},
 };
+const Method kcc_ParticleBatchNodeMethods[] = {
+    {"create", {classFunction<&cc_ParticleBatchNode_create_24_1>(), classFunction<&cc_ParticleBatchNode_create_25_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>()}},
+    {"createWithTexture", {classFunction<&cc_ParticleBatchNode_createWithTexture_26_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(engine::Texture2D *, int)>(&::engine::ParticleBatchNode::createWithTexture)>()}},
+    {"getTexture", {method<static_cast<engine::Texture2D * (::engine::ParticleBatchNode::*)() const>(&::engine::ParticleBatchNode::getTexture)>()}},
+    {"setTexture", {method<static_cast<void (::engine::ParticleBatchNode::*)(engine::Texture2D *)>(&::engine::ParticleBatchNode::setTexture)>()}},
+    {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::ParticleBatchNode::*)() const>(&::engine::ParticleBatchNode::getTextureAtlas)>()}},
+    {"setTextureAtlas", {method<static_cast<void (::engine::ParticleBatchNode::*)(engine::TextureAtlas *)>(&::engine::ParticleBatchNode::setTextureAtlas)>()}},
+    {"visit", {method<static_cast<void (::engine::ParticleBatchNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParticleBatchNode::visit)>()}},
+};
+const Method kcc_MotionStreakMethods[] = {
+    {"create", {classFunction<static_cast<engine::MotionStreak * (*)(float, float, float, const engine::Color3B &, const std::basic_string<char> &)>(&::engine::MotionStreak::create)>(), classFunction<static_cast<engine::MotionStreak * (*)(float, float, float, const engine::Color3B &, engine::Texture2D *)>(&::engine::MotionStreak::create)>(), classFunction<static_cast<engine::MotionStreak * (*)(float, float, float, const engine::Color3B &, const std::basic_string<char> &)>(&::engine::MotionStreak::create)>(), classFunction<static_cast<engine::MotionStreak * (*)(float, float, float, const engine::Color3B &, engine::Texture2D *)>(&::engine::MotionStreak::create)>()}},
+    {"tintWithColor", {method<static_cast<void (::engine::MotionStreak::*)(const engine::Color3B &)>(&::engine::MotionStreak::tintWithColor)>()}},
+    {"reset", {method<static_cast<void (::engine::MotionStreak::*)()>(&::engine::MotionStreak::reset)>()}},
+    {"getTexture", {method<static_cast<engine::Texture2D * (::engine::MotionStreak::*)() const>(&::engine::MotionStreak::getTexture)>()}},
+    {"setTexture", {method<static_cast<void (::engine::MotionStreak::*)(engine::Texture2D *)>(&::engine::MotionStreak::setTexture)>()}},
+    {"isFastMode", {method<static_cast<bool (::engine::MotionStreak::*)() const>(&::engine::MotionStreak::isFastMode)>()}},
+    {"setFastMode", {method<static_cast<void (::engine::MotionStreak::*)(bool)>(&::engine::MotionStreak::setFastMode)>()}},
+    {"isStartingPositionInitialized", {method<static_cast<bool (::engine::MotionStreak::*)() const>(&::engine::MotionStreak::isStartingPositionInitialized)>()}},
+    {"setStartingPositionInitialized", {method<static_cast<void (::engine::MotionStreak::*)(bool)>(&::engine::MotionStreak::setStartingPositionInitialized)>()}},
+    {"getStroke", {method<static_cast<float (::engine::MotionStreak::*)() const>(&::engine::MotionStreak::getStroke)>()}},
+    {"setStroke", {method<static_cast<void (::engine::MotionStreak::*)(float)>(&::engine::MotionStreak::setStroke)>()}},
+    {"onEnter", {method<static_cast<void (::engine::MotionStreak::*)()>(&::engine::MotionStreak::onEnter)>()}},
+    {"onExit", {method<static_cast<void (::engine::MotionStreak::*)()>(&::engine::MotionStreak::onExit)>()}},
+    {"update", {method<static_cast<void (::engine::MotionStreak::*)(float)>(&::engine::MotionStreak::update)>()}},
+    {"draw", {method<static_cast<void (::engine::MotionStreak::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::MotionStreak::draw)>()}},
+};
 const Method kcc_AtlasNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::AtlasNode * (*)(const std::basic_string<char> &, int, int, int)>(&::engine::AtlasNode::create)>()}},
     {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::AtlasNode::*)() const>(&::engine::AtlasNode::getTextureAtlas)>()}},
@@ -881,7 +917,16 @@ const Method kcc_AtlasNodeMethods[] = {
     {"draw", {method<static_cast<void (::engine::AtlasNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::AtlasNode::draw)>()}},
 };
 const Method kcc_SpriteBatchNodeMethods[] = {
+    {"create", {classFunction<&cc_SpriteBatchNode_create_27_1>(), classFunction<&cc_SpriteBatchNode_create_28_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteBatchNode_createWithTexture_29_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(engine::Texture2D *, int)>(&::engine::SpriteBatchNode::createWithTexture)>()}},
+    {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTexture)>()}},
+    {"setTexture", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Texture2D *)>(&::engine::SpriteBatchNode::setTexture)>()}},
+    {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTextureAtlas)>()}},
+    {"setTextureAtlas", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::TextureAtlas *)>(&::engine::SpriteBatchNode::setTextureAtlas)>()}},
+    {"setBlendFunc", {method<static_cast<void (::engine::SpriteBatchNode::*)(const engine::BlendFunc &)>(&::engine::SpriteBatchNode::setBlendFunc)>()}},
+    {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getBlendFunc)>()}},
     {"getDescendants", {method<static_cast<std::vector<engine::Sprite *> (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getDescendants)>()}},
+    {"visit", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::SpriteBatchNode::visit)>()}},
 };
 const Method kcc_DirectorMethods[] = {
     {"getInstance", {classFunction<static_cast<engine::Director * (*)()>(&::engine::Director::getInstance)>()}},
@@ -946,7 +991,7 @@ const Method kcc_SchedulerMethods[] = {
 };
 const Method kcc_EventDispatcherMethods[] = {
     {"addEventListenerWithSceneGraphPriority", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithSceneGraphPriority)>()}},
-    {"addEventListenerWithFixedPriority", {method<&cc_EventDispatcher_addEventListenerWithFixedPriority_24_2>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithFixedPriority)>()}},
+    {"addEventListenerWithFixedPriority", {method<&cc_EventDispatcher_addEventListenerWithFixedPriority_30_2>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithFixedPriority)>()}},
     {"addEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListenerCustom *)>(&::engine::EventDispatcher::addEventListener)>()}},
     {"removeEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *)>(&::engine::EventDispatcher::removeEventListener)>()}},
     {"removeEventListenersForTarget", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Node *)>(&::engine::EventDispatcher::removeEventListenersForTarget)>()}},
@@ -954,7 +999,7 @@ const Method kcc_EventDispatcherMethods[] = {
     {"removeAllEventListeners", {method<static_cast<void (::engine::EventDispatcher::*)()>(&::engine::EventDispatcher::removeAllEventListeners)>()}},
     {"dispatchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Event *)>(&::engine::EventDispatcher::dispatchEvent)>()}},
     {"dispatchTouchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventTouch *)>(&::engine::EventDispatcher::dispatchTouchEvent)>()}},
-    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_25_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
+    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_31_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
     {"touchListenersInOrder", {method<static_cast<std::vector<engine::EventListenerTouchOneByOne *> (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::touchListenersInOrder)>()}},
     {"setEnabled", {method<static_cast<void (::engine::EventDispatcher::*)(bool)>(&::engine::EventDispatcher::setEnabled)>()}},
     {"isEnabled", {method<static_cast<bool (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::isEnabled)>()}},
@@ -1042,10 +1087,10 @@ const Method kcc_FileUtilsMethods[] = {
     {"setDefaultResourceRootPath", {method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &)>(&::engine::FileUtils::setDefaultResourceRootPath)>()}},
     {"getDefaultResourceRootPath", {method<static_cast<const std::basic_string<char> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getDefaultResourceRootPath)>()}},
     {"setSearchPaths", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchPaths)>()}},
-    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_26_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
+    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_32_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
     {"getSearchPaths", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchPaths)>()}},
     {"setSearchResolutionsOrder", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchResolutionsOrder)>()}},
-    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_27_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
+    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_33_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
     {"getSearchResolutionsOrder", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchResolutionsOrder)>()}},
     {"fullPathForFilename", {method<static_cast<std::basic_string<char> (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::fullPathForFilename)>()}},
     {"purgeCachedEntries", {method<static_cast<void (::engine::FileUtils::*)()>(&::engine::FileUtils::purgeCachedEntries)>()}},
@@ -1079,7 +1124,7 @@ const Method kcc_ImageMethods[] = {
     {"getDataLen", {method<static_cast<unsigned long (::engine::Image::*)() const>(&::engine::Image::getDataLen)>()}},
 };
 const Method kcc_Texture2DMethods[] = {
-    {"create", {classFunction<&cc_Texture2D_create_28_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
+    {"create", {classFunction<&cc_Texture2D_create_34_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
     {"getPixelsWide", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsWide)>()}},
     {"getPixelsHigh", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsHigh)>()}},
     {"getContentSize", {method<static_cast<const engine::Size & (::engine::Texture2D::*)() const>(&::engine::Texture2D::getContentSize)>()}},
@@ -1136,7 +1181,7 @@ const Method kcc_GLViewMethods[] = {
     {"keyCodeFromGlfw", {classFunction<static_cast<int (*)(int)>(&::engine::GLView::keyCodeFromGlfw)>()}},
 };
 const Method kcc_GLViewImplMethods[] = {
-    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_29_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
+    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_35_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
     {"create", {classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &)>(&::engine::GLViewImpl::create)>()}},
     {"getWin32Window", {method<static_cast<unsigned long (::engine::GLViewImpl::*)() const>(&::engine::GLViewImpl::getWin32Window)>()}},
     {"setFrameZoomFactor", {method<static_cast<void (::engine::GLViewImpl::*)(float)>(&::engine::GLViewImpl::setFrameZoomFactor)>()}},
@@ -1312,13 +1357,13 @@ const Method kcc_UserDefaultMethods[] = {
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::engine::UserDefault::destroyInstance)>()}},
     {"getStringForKey", {method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>(), method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>()}},
     {"setStringForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::UserDefault::setStringForKey)>()}},
-    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_30_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
+    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_36_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
     {"setBoolForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, bool)>(&::engine::UserDefault::setBoolForKey)>()}},
-    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_31_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
+    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_37_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
     {"setIntegerForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, int)>(&::engine::UserDefault::setIntegerForKey)>()}},
-    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_32_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
+    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_38_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
     {"setFloatForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, float)>(&::engine::UserDefault::setFloatForKey)>()}},
-    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_33_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
+    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_39_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
     {"setDoubleForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, double)>(&::engine::UserDefault::setDoubleForKey)>()}},
     {"deleteValueForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &)>(&::engine::UserDefault::deleteValueForKey)>()}},
     {"flush", {method<static_cast<bool (::engine::UserDefault::*)()>(&::engine::UserDefault::flush)>()}},
@@ -1650,7 +1695,7 @@ const Method kcc_MenuItemFontMethods[] = {
     {"getFontNameObj", {method<static_cast<const std::basic_string<char> & (::engine::MenuItemFont::*)() const>(&::engine::MenuItemFont::getFontNameObj)>()}},
 };
 const Method kcc_MenuItemSpriteMethods[] = {
-    {"create", {classFunction<&cc_MenuItemSprite_create_34_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
+    {"create", {classFunction<&cc_MenuItemSprite_create_40_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
     {"setNormalImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setNormalImage)>()}},
     {"getNormalImage", {method<static_cast<engine::Node * (::engine::MenuItemSprite::*)() const>(&::engine::MenuItemSprite::getNormalImage)>()}},
     {"setSelectedImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setSelectedImage)>()}},
@@ -1662,7 +1707,7 @@ const Method kcc_MenuItemSpriteMethods[] = {
     {"setEnabled", {method<static_cast<void (::engine::MenuItemSprite::*)(bool)>(&::engine::MenuItemSprite::setEnabled)>()}},
 };
 const Method kcc_MenuItemImageMethods[] = {
-    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_35_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
+    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_41_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
 };
 const Method kcc_MenuItemToggleMethods[] = {
     {"create", {classFunction<static_cast<engine::MenuItemToggle * (*)()>(&::engine::MenuItemToggle::create)>()}},
@@ -1696,7 +1741,7 @@ const Method kcc_CameraMethods[] = {
     {"getViewMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewMatrix)>()}},
     {"getViewProjectionMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewProjectionMatrix)>()}},
     {"unproject", {method<static_cast<engine::Vec3 (::engine::Camera::*)(const engine::Vec3 &) const>(&::engine::Camera::unproject)>()}},
-    {"lookAt", {method<&cc_Camera_lookAt_36_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
+    {"lookAt", {method<&cc_Camera_lookAt_42_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
     {"setCameraFlag", {method<static_cast<void (::engine::Camera::*)(engine::CameraFlag)>(&::engine::Camera::setCameraFlag)>()}},
     {"getCameraFlag", {method<static_cast<engine::CameraFlag (::engine::Camera::*)() const>(&::engine::Camera::getCameraFlag)>()}},
     {"setBackgroundBrush", {method<static_cast<void (::engine::Camera::*)(engine::CameraBackgroundBrush *)>(&::engine::Camera::setBackgroundBrush)>()}},
@@ -1712,7 +1757,7 @@ const Method kcc_TMXLayerMethods[] = {
     {"setLayerSize", {method<static_cast<bool (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setLayerSize)>()}},
     {"getMapTileSize", {method<static_cast<const engine::Size & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getMapTileSize)>()}},
     {"setMapTileSize", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setMapTileSize)>()}},
-    {"setTileGID", {method<&cc_TMXLayer_setTileGID_37_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
+    {"setTileGID", {method<&cc_TMXLayer_setTileGID_43_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
     {"removeTileAt", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::removeTileAt)>()}},
     {"getPositionAt", {method<static_cast<engine::Vec2 (::engine::TMXLayer::*)(const engine::Vec2 &) const>(&::engine::TMXLayer::getPositionAt)>()}},
     {"getProperties", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getProperties)>()}},
@@ -1775,12 +1820,12 @@ const Method kcc_TMXObjectGroupMethods[] = {
 };
 const Method kcc_PropertiesMethods[] = {
     {"createNonRefCounted", {classFunction<static_cast<engine::Properties * (*)(const std::basic_string<char> &)>(&::engine::Properties::createNonRefCounted)>()}},
-    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_38_1>(), method<&cc_Properties_getNamespace_39_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
+    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_44_1>(), method<&cc_Properties_getNamespace_45_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
     {"getId", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getId)>()}},
     {"getNamespaces", {method<static_cast<std::vector<const engine::Properties *> (::engine::Properties::*)() const>(&::engine::Properties::getNamespaces)>()}},
     {"exists", {method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::exists)>()}},
-    {"getString", {method<&cc_Properties_getString_40_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
-    {"getBool", {method<&cc_Properties_getBool_41_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
+    {"getString", {method<&cc_Properties_getString_46_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
+    {"getBool", {method<&cc_Properties_getBool_47_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
     {"getInt", {method<static_cast<int (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getInt)>()}},
     {"getFloat", {method<static_cast<float (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getFloat)>()}},
     {"setString", {method<static_cast<void (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::Properties::setString)>()}},
@@ -1802,17 +1847,17 @@ const Method kcc_ClippingRectangleNodeMethods[] = {
 };
 const Method kcc_ParallaxNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ParallaxNode * (*)()>(&::engine::ParallaxNode::create)>()}},
-    {"addChild", {method<&cc_ParallaxNode_addChild_42_1>(), method<&cc_ParallaxNode_addChild_43_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
+    {"addChild", {method<&cc_ParallaxNode_addChild_48_1>(), method<&cc_ParallaxNode_addChild_49_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
     {"updateChildPositions", {method<static_cast<void (::engine::ParallaxNode::*)()>(&::engine::ParallaxNode::updateChildPositions)>()}},
     {"visit", {method<static_cast<void (::engine::ParallaxNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParallaxNode::visit)>()}},
 };
 const Method kcc_ProtectedNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ProtectedNode * (*)()>(&::engine::ProtectedNode::create)>()}},
-    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_44_1>(), method<&cc_ProtectedNode_addProtectedChild_45_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
+    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_50_1>(), method<&cc_ProtectedNode_addProtectedChild_51_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
     {"getProtectedChildByTag", {method<static_cast<engine::Node * (::engine::ProtectedNode::*)(int) const>(&::engine::ProtectedNode::getProtectedChildByTag)>()}},
     {"getProtectedChildren", {method<static_cast<const std::vector<engine::Node *> & (::engine::ProtectedNode::*)() const>(&::engine::ProtectedNode::getProtectedChildren)>()}},
-    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_46_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
-    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_47_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
+    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_52_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
+    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_53_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
     {"removeAllProtectedChildren", {method<static_cast<void (::engine::ProtectedNode::*)()>(&::engine::ProtectedNode::removeAllProtectedChildren)>()}},
     {"removeAllProtectedChildrenWithCleanup", {method<static_cast<void (::engine::ProtectedNode::*)(bool)>(&::engine::ProtectedNode::removeAllProtectedChildrenWithCleanup)>()}},
     {"reorderProtectedChild", {method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int)>(&::engine::ProtectedNode::reorderProtectedChild)>()}},
@@ -1873,7 +1918,7 @@ const Method kcc_TextureAtlasMethods[] = {
     {"fillWithEmptyQuadsFromIndex", {method<static_cast<bool (::engine::TextureAtlas::*)(int, int)>(&::engine::TextureAtlas::fillWithEmptyQuadsFromIndex)>()}},
 };
 const Method kcc_FontAtlasMethods[] = {
-    {"create", {classFunction<&cc_FontAtlas_create_48_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
+    {"create", {classFunction<&cc_FontAtlas_create_54_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getFontName)>()}},
     {"getLetterCount", {method<static_cast<unsigned long (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getLetterCount)>()}},
     {"addTexture", {method<static_cast<void (::engine::FontAtlas::*)(engine::Texture2D *, int)>(&::engine::FontAtlas::addTexture)>()}},
@@ -2070,7 +2115,7 @@ const Method kcc_TransitionShrinkGrowMethods[] = {
     {"create", {classFunction<static_cast<engine::TransitionShrinkGrow * (*)(float, engine::Scene *)>(&::engine::TransitionShrinkGrow::create)>()}},
 };
 const Method kcc_SpriteFrameMethods[] = {
-    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_49_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_55_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
     {"create", {classFunction<static_cast<engine::SpriteFrame * (*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::SpriteFrame::create)>()}},
     {"clone", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::clone)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::getTexture)>()}},
@@ -2268,6 +2313,7 @@ const GeneratedClass kClasses[] = {
     {"cc.MenuItemLabel", kcc_MenuItemLabelMethods},
     {"cc.MenuItemSprite", kcc_MenuItemSpriteMethods},
     {"cc.MenuItemToggle", kcc_MenuItemToggleMethods},
+    {"cc.MotionStreak", kcc_MotionStreakMethods},
     {"cc.MoveBy", kcc_MoveByMethods},
     {"cc.MoveTo", kcc_MoveToMethods},
     {"cc.Node", kcc_NodeMethods},
@@ -2275,6 +2321,7 @@ const GeneratedClass kClasses[] = {
     {"cc.OrbitCamera", kcc_OrbitCameraMethods},
     {"cc.PageTurn3D", kcc_PageTurn3DMethods},
     {"cc.ParallaxNode", kcc_ParallaxNodeMethods},
+    {"cc.ParticleBatchNode", kcc_ParticleBatchNodeMethods},
     {"cc.ParticleExplosion", kcc_ParticleExplosionMethods},
     {"cc.ParticleFire", kcc_ParticleFireMethods},
     {"cc.ParticleFireworks", kcc_ParticleFireworksMethods},
@@ -2890,6 +2937,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ParticleSystem", "getDuration", nullptr},
     {"cc.ParticleSystem", "setEmitterMode", nullptr},
     {"cc.ParticleSystem", "getEmitterMode", nullptr},
+    {"cc.ParticleSystem", "setPositionType", nullptr},
+    {"cc.ParticleSystem", "getPositionType", nullptr},
     {"cc.ParticleSystem", "setSourcePosition", nullptr},
     {"cc.ParticleSystem", "getSourcePosition", nullptr},
     {"cc.ParticleSystem", "setPosVar", nullptr},
@@ -2960,6 +3009,29 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ParticleSystem", "onExit", nullptr},
     {"cc.ParticleSystem", "update", nullptr},
     {"cc.ParticleSystem", "draw", nullptr},
+    {"cc.ParticleSystem", "appendQuads", "writes through its argument ('engine::QuadCommand &')"},
+    {"cc.ParticleBatchNode", "create", nullptr},
+    {"cc.ParticleBatchNode", "createWithTexture", nullptr},
+    {"cc.ParticleBatchNode", "getTexture", nullptr},
+    {"cc.ParticleBatchNode", "setTexture", nullptr},
+    {"cc.ParticleBatchNode", "getTextureAtlas", nullptr},
+    {"cc.ParticleBatchNode", "setTextureAtlas", nullptr},
+    {"cc.ParticleBatchNode", "visit", nullptr},
+    {"cc.MotionStreak", "create", nullptr},
+    {"cc.MotionStreak", "tintWithColor", nullptr},
+    {"cc.MotionStreak", "reset", nullptr},
+    {"cc.MotionStreak", "getTexture", nullptr},
+    {"cc.MotionStreak", "setTexture", nullptr},
+    {"cc.MotionStreak", "isFastMode", nullptr},
+    {"cc.MotionStreak", "setFastMode", nullptr},
+    {"cc.MotionStreak", "isStartingPositionInitialized", nullptr},
+    {"cc.MotionStreak", "setStartingPositionInitialized", nullptr},
+    {"cc.MotionStreak", "getStroke", nullptr},
+    {"cc.MotionStreak", "setStroke", nullptr},
+    {"cc.MotionStreak", "onEnter", nullptr},
+    {"cc.MotionStreak", "onExit", nullptr},
+    {"cc.MotionStreak", "update", nullptr},
+    {"cc.MotionStreak", "draw", nullptr},
     {"cc.AtlasNode", "create", nullptr},
     {"cc.AtlasNode", "getTextureAtlas", nullptr},
     {"cc.AtlasNode", "setTextureAtlas", nullptr},
@@ -2969,7 +3041,16 @@ const DeclaredMethod kDeclared[] = {
     {"cc.AtlasNode", "setQuadsToDraw", nullptr},
     {"cc.AtlasNode", "updateAtlasValues", nullptr},
     {"cc.AtlasNode", "draw", nullptr},
+    {"cc.SpriteBatchNode", "create", nullptr},
+    {"cc.SpriteBatchNode", "createWithTexture", nullptr},
+    {"cc.SpriteBatchNode", "getTexture", nullptr},
+    {"cc.SpriteBatchNode", "setTexture", nullptr},
+    {"cc.SpriteBatchNode", "getTextureAtlas", nullptr},
+    {"cc.SpriteBatchNode", "setTextureAtlas", nullptr},
+    {"cc.SpriteBatchNode", "setBlendFunc", nullptr},
+    {"cc.SpriteBatchNode", "getBlendFunc", nullptr},
     {"cc.SpriteBatchNode", "getDescendants", nullptr},
+    {"cc.SpriteBatchNode", "visit", nullptr},
     {"cc.Director", "getInstance", nullptr},
     {"cc.Director", "destroyInstance", nullptr},
     {"cc.Director", "setOpenGLView", nullptr},

@@ -7,7 +7,7 @@
 // updateAtlasValues.
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/TextureAtlas.h"
-#include "engine/scene/BlendNodes.h"
+#include "engine/scene/BlendNode.h"
 
 namespace engine {
 

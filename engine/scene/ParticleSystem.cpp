@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/ParticleFile.h"
 
 namespace engine {
 
@@ -47,15 +49,71 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_particles.empty()) return;
     GLProgramState* state = getGLProgramState() ? getGLProgramState() : defaultQuadProgramState();
     _quad.init(getGlobalZOrder(), _texture, state, getBlendFunc());
-    const float opacity = getDisplayedOpacity() / 255.f;
-    auto byte = [](float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f)); };
-    for (const Particle& p : _particles) {
-        const float half = p.size / 2.f;
-        const Color4B color{byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * opacity)};
-        _quad.addQuad(transform, Vec2(p.position.x - half, p.position.y - half),
-                      Vec2(p.position.x + half, p.position.y + half), color, 0.f, 0.f, 1.f, 1.f);
-    }
+    appendQuads(_quad, transform, getBlendFunc());
     renderer->addCommand(&_quad);
+}
+
+Vec2 ParticleSystem::emissionOrigin() const {
+    switch (_positionType) {
+        case PositionType::FREE: return convertToWorldSpace(Vec2());
+        case PositionType::RELATIVE: return getPosition();
+        case PositionType::GROUPED: break;
+    }
+    return Vec2();
+}
+
+void ParticleSystem::appendQuads(QuadCommand& quads, const Mat4& transform, const BlendFunc& blend) const {
+    if (_particles.empty()) return;
+    // Free and relative particles lie where they were emitted: each is moved by
+    // how far the system's origin went since, brought back into the system's space.
+    Mat4 toNode;
+    bool drifts = false;
+    if (_positionType == PositionType::FREE) {
+        toNode = getWorldToNodeTransform();
+        drifts = true;
+    } else if (_positionType == PositionType::RELATIVE) {
+        toNode = getParentToNodeTransform();
+        drifts = true;
+    }
+    auto inNode = [&toNode](const Vec2& point) {
+        Vec3 out;
+        toNode.transformPoint(Vec3(point.x, point.y, 0.f), &out);
+        return Vec2(out.x, out.y);
+    };
+    const Vec2 now = drifts ? inNode(emissionOrigin()) : Vec2();
+
+    const float opacity = getDisplayedOpacity() / 255.f;
+    const bool premultiply = blend.src == 1;   // GL_ONE
+    auto byte = [](float value) {
+        return static_cast<uint8_t>(std::lround(std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f) * 255.f));
+    };
+    // The whole texture, upright: v runs down the image.
+    constexpr float uvs[4][2] = {{0.f, 1.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 0.f}};
+    constexpr float corners[4][2] = {{-1.f, -1.f}, {1.f, -1.f}, {-1.f, 1.f}, {1.f, 1.f}};
+    const float* m = transform.m;
+    for (const Particle& p : _particles) {
+        Vec2 at = p.position;
+        if (drifts) {
+            const Vec2 from = inNode(p.emittedFrom);
+            at = Vec2(at.x + from.x - now.x, at.y + from.y - now.y);
+        }
+        const float alpha = std::clamp(p.color.a * opacity, 0.f, 1.f);
+        const float tint = premultiply ? alpha : 1.f;
+        const uint8_t r = byte(p.color.r * tint), g = byte(p.color.g * tint), b = byte(p.color.b * tint),
+                      a = byte(alpha);
+        // Spin turns clockwise.
+        const float half = p.size / 2.f;
+        const float turn = -p.rotation * kRadiansPerDegree;
+        const float c = std::cos(turn) * half, s = std::sin(turn) * half;
+        V2F_C4B_T2F vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            const float x = at.x + corners[i][0] * c - corners[i][1] * s;
+            const float y = at.y + corners[i][0] * s + corners[i][1] * c;
+            vertices[i] = V2F_C4B_T2F{m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13], r, g, b, a,
+                                      uvs[i][0], uvs[i][1]};
+        }
+        quads.addQuad(vertices);
+    }
 }
 
 void ParticleSystem::setTotalParticles(int count) {
@@ -97,8 +155,9 @@ float ParticleSystem::random(float variance) {
     return variance * unit(_random);
 }
 
-void ParticleSystem::emit() {
+void ParticleSystem::emit(const Vec2& origin) {
     Particle p;
+    p.emittedFrom = origin;
     p.timeToLive = std::max(0.f, _life + random(_lifeVar));
     p.position = Vec2(_sourcePosition.x + random(_posVar.x), _sourcePosition.y + random(_posVar.y));
     const float life = std::max(p.timeToLive, 1e-6f);
@@ -143,8 +202,9 @@ void ParticleSystem::update(float delta) {
         const float rate = _emissionRate > 0.f ? 1.f / _emissionRate : 0.f;
         if (rate > 0.f) {
             if (!isFull()) _emitCounter += delta;
+            const Vec2 origin = isFull() || _emitCounter <= rate ? Vec2() : emissionOrigin();
             while (!isFull() && _emitCounter > rate) {
-                emit();
+                emit(origin);
                 _emitCounter -= rate;
             }
         }
@@ -194,6 +254,8 @@ ParticleSystemQuad* ParticleSystemQuad::create() { return createWithTotalParticl
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& file) {
     ParticleSystemQuad* system = create();
     system->_file = file;
+    std::string reason;
+    if (!readParticleFile(system, file, &reason)) log("particle file %s not read: %s", file.c_str(), reason.c_str());
     return system;
 }
 

@@ -13,12 +13,19 @@
 //   by radialAccel away from the source and by tangentialAccel across;
 // - radius mode: a particle circles the source at a radius running from
 //   startRadius to endRadius, turning rotatePerSecond degrees a second.
-// Each particle is drawn as a square of its size centred on its place, in its
-// colour, with the system's texture (plain colour without one) and blend
-// function; spin is kept but not drawn. getParticleCount and the particle list
-// show what it holds. Randomness comes from the system's own generator with a
-// fixed seed, so runs repeat.
-// The preset systems (fire, smoke, snow...) are systems set up for their look.
+// - position type: a free particle stays where it was emitted in the world when
+//   the system (or an ancestor) moves afterwards, a relative one stays where it
+//   was emitted in the parent's space (it follows the parent, not the system),
+//   a grouped one moves with the system (as does any other value set).
+// Each particle is drawn as a square of its size centred on its place, turned
+// clockwise by its spin (degrees), in its colour, with the whole of the
+// system's texture upright (plain colour without one) and its blend function.
+// The colour is premultiplied by its alpha when the blend function's source
+// factor is one (the premultiplied-alpha blend), as such blending expects.
+// getParticleCount and the particle list show what it holds. Randomness comes
+// from the system's own generator with a fixed seed, so runs repeat.
+// The preset systems (fire, smoke, snow...) are systems set up for their look;
+// particle files (ParticleFile.h) set a quad system up from a property list.
 // Main thread only.
 #include <cstdint>
 #include <random>
@@ -26,7 +33,7 @@
 #include <vector>
 
 #include "engine/renderer/QuadCommand.h"
-#include "engine/scene/BlendNodes.h"
+#include "engine/scene/BlendNode.h"
 
 namespace engine {
 
@@ -35,6 +42,7 @@ class Texture2D;
 class ParticleSystem : public BlendNode<ParticleSystem> {
 public:
     enum class Mode : int32_t { GRAVITY = 0, RADIUS = 1 };
+    enum class PositionType : int32_t { FREE = 0, RELATIVE = 1, GROUPED = 2 };
     static constexpr float kDurationInfinity = -1.f;
     static constexpr float kStartSizeEqualToEndSize = -1.f;
     static constexpr float kStartRadiusEqualToEndRadius = -1.f;
@@ -48,6 +56,7 @@ public:
         float size = 0.f, deltaSize = 0.f;
         float rotation = 0.f, deltaRotation = 0.f;
         float timeToLive = 0.f;
+        Vec2 emittedFrom;   // free: the system's world origin at emission; relative: its position
     };
 
     // A system of up to `count` particles (count 0 is allowed: it emits nothing).
@@ -72,6 +81,7 @@ public:
     const Type& get##Name() const { return member; }
     VEXO_PARTICLE_PROPERTY(float, Duration, _duration)
     VEXO_PARTICLE_PROPERTY(Mode, EmitterMode, _mode)
+    VEXO_PARTICLE_PROPERTY(PositionType, PositionType, _positionType)
     VEXO_PARTICLE_PROPERTY(Vec2, SourcePosition, _sourcePosition)
     VEXO_PARTICLE_PROPERTY(Vec2, PosVar, _posVar)
     VEXO_PARTICLE_PROPERTY(float, Life, _life)
@@ -116,6 +126,11 @@ public:
     void onExit() override;
     void update(float delta) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // Appends the live particles' quads, as draw() makes them, to `quads` through
+    // `transform` (the system's drawing transform), coloured for `blend` (the one
+    // they are drawn with): a particle batch node draws its systems' quads in one
+    // command this way.
+    void appendQuads(QuadCommand& quads, const Mat4& transform, const BlendFunc& blend) const;
     ~ParticleSystem() override;
 
 protected:
@@ -125,8 +140,10 @@ protected:
     bool initWithTotalParticles(int count);
 
 private:
-    void emit();
+    void emit(const Vec2& origin);
     float random(float variance);   // -variance .. variance
+    // Where particles count from now, in the space their emittedFrom is in.
+    Vec2 emissionOrigin() const;
 
     std::vector<Particle> _particles;
     Texture2D* _texture = nullptr;
@@ -140,6 +157,7 @@ private:
 
     float _duration = kDurationInfinity;
     Mode _mode = Mode::GRAVITY;
+    PositionType _positionType = PositionType::FREE;
     Vec2 _sourcePosition, _posVar;
     float _life = 1.f, _lifeVar = 0.f;
     float _angle = 0.f, _angleVar = 0.f;
@@ -155,6 +173,8 @@ private:
 };
 
 // The quad particle system. It also keeps the particle file it was made with.
+// create(file) reads the file as readParticleFile does; a file that is missing
+// or refused is logged and gives an empty system (no particles) of that name.
 class ParticleSystemQuad : public ParticleSystem {
 public:
     // Autoreleased.

@@ -62,6 +62,17 @@ TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
                             {"nine-slice centre by the right edge", 94, 60, {255, 255, 255}},
                             {"nine-slice centre by the bottom edge", 53, 19, {255, 255, 255}},
                             {"nine-slice centre by the top edge", 53, 101, {255, 255, 255}},
+                            // particles and streak
+                            // Cell 7: a green square of 60 turned an eighth about (159, 180).
+                            {"particle centre", 159, 180, {0, 255, 0}},
+                            {"particle's corner, past the unturned square", 197, 180, {0, 255, 0}},
+                            {"unturned square's corner, outside the turned one", 183, 204, {0, 0, 0}},
+                            // Cell 8: a ribbon 20 wide from (225, 150) right to (305, 150), then up to (305, 220).
+                            {"streak, its oldest part", 232, 150, {255, 0, 255}},
+                            {"streak, across the bottom", 265, 150, {255, 0, 255}},
+                            {"streak, up the side", 305, 200, {255, 0, 255}},
+                            {"streak, inside its corner", 265, 190, {0, 0, 0}},
+                            {"streak, beside its stroke", 265, 166, {0, 0, 0}},
                         });
     // text input and widgets: the typed text and the caret after it, in the font's
     // colour, on the edit box's centre.

@@ -763,7 +763,8 @@ TEST_F(NodeDrawingTest, WipesScissorTheSceneOnTop) {
     }
 }
 
-// Each particle is a square of its size centred on its place, in its colour.
+// Each particle is a square of its size centred on its place, in its colour, its
+// texture upright (v runs down the image).
 TEST_F(NodeDrawingTest, ParticlesDrawAsSquares) {
     engine::ParticleSystem* system = engine::ParticleSystem::createWithTotalParticles(1);
     system->setEmissionRate(1000.f);
@@ -777,8 +778,8 @@ TEST_F(NodeDrawingTest, ParticlesDrawAsSquares) {
     drawFrame({system});
     auto draws = gl.draws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(vertexOf(*draws[0], 0), (Vertex{18, 28, 0, 0, 255, 0, 0, 255}));
-    EXPECT_EQ(vertexOf(*draws[0], 3), (Vertex{22, 32, 1, 1, 255, 0, 0, 255}));
+    EXPECT_EQ(vertexOf(*draws[0], 0), (Vertex{18, 28, 0, 1, 255, 0, 0, 255}));
+    EXPECT_EQ(vertexOf(*draws[0], 3), (Vertex{22, 32, 1, 0, 255, 0, 0, 255}));
 }
 
 // A clipping node draws its stencil into a stencil layer, showing nothing, then
