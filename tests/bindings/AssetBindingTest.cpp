@@ -98,7 +98,8 @@ TEST_F(AssetBindingTest, SpriteOfACachedTextureTouchesNoFile) {
 }
 
 // A good and a missing file: each function runs once, later, with the texture or
-// nil; a cache destroyed first calls neither.
+// nil (the two loads may end in either order); a cache destroyed first calls
+// neither.
 TEST_F(AssetBindingTest, AddImageAsyncCallsBackOnce) {
     ASSERT_EQ(run("calls = {} cache = cc.Director:getInstance():getTextureCache()\n"
                   "cache:addImageAsync(dir .. 'clear.png', function(t) calls[#calls + 1] = 'good ' .. "
@@ -108,7 +109,9 @@ TEST_F(AssetBindingTest, AddImageAsyncCallsBackOnce) {
               "");
     EXPECT_EQ(eval("#calls"), "0");
     pumpUntil("#calls == 2");
-    EXPECT_EQ(eval("table.concat(calls, '|')"), "missing nil|good cc.Texture2D 8");
+    // The two loads finish in either order.
+    EXPECT_EQ(eval("(function() table.sort(calls) return table.concat(calls, '|') end)()"),
+              "good cc.Texture2D 8|missing nil");
 
     ASSERT_EQ(run("late = 0 cache:addImageAsync(dir .. 'opaque.png', function() late = late + 1 end)"), "");
     engine::TextureCache::destroyInstance();
