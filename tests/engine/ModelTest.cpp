@@ -125,6 +125,61 @@ TEST_F(SpriteModelTest, FileModelsKeepTheirMaterialTexture) {
     EXPECT_EQ(meshes.size(), 1u);
 }
 
+// The material of a mesh's first face gives its colours; a mesh without a
+// material is white and without specular.
+TEST_F(SpriteModelTest, MeshesTakeTheirMaterialsColours) {
+    dir.write("models/paint.mtl",
+              "newmtl red\nKa 0.2 0 0\nKd 1 0 0\nKs 0.5 0.5 0.5\nNs 32\n"
+              "newmtl bare\nNs 8\n");
+    const struct {
+        const char* what;
+        const char* text;
+        engine::ObjMaterialColors expected;
+    } cases[] = {
+        {"every colour and the shininess", "mtllib paint.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n",
+         {{0.2f, 0, 0}, {1, 0, 0}, {0.5f, 0.5f, 0.5f}, 32}},
+        {"colours a material leaves out are black", "mtllib paint.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl bare\nf 1 2 3\n",
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 8}},
+        {"no material", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {{1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 0}},
+        {"a material the library lacks", "mtllib paint.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl none\nf 1 2 3\n",
+         {{1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ObjMesh> meshes;
+        std::string error;
+        const std::string path = dir.write("models/painted.obj", c.text);
+        engine::Sprite3DCache::destroyInstance();
+        ASSERT_TRUE(engine::readObjFile(path, meshes, &error)) << error;
+        const engine::ObjMaterialColors& got = meshes[0].colors;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(got.ambient[i], c.expected.ambient[i]) << "ambient " << i;
+            EXPECT_FLOAT_EQ(got.diffuse[i], c.expected.diffuse[i]) << "diffuse " << i;
+            EXPECT_FLOAT_EQ(got.specular[i], c.expected.specular[i]) << "specular " << i;
+        }
+        EXPECT_FLOAT_EQ(got.shininess, c.expected.shininess);
+        engine::Sprite3D* sprite = engine::Sprite3D::create(path);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->getMesh()->getMaterialColors().diffuse[0], c.expected.diffuse[0]);
+    }
+}
+
+// setScale on a model scales its depth too; setScale(x, y) leaves z alone.
+TEST_F(SpriteModelTest, ScalingAModelScalesItsDepth) {
+    engine::Sprite3D* sprite = engine::Sprite3D::create(model);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(3);
+    EXPECT_EQ(sprite->getScaleZ(), 3.f);
+    engine::Node* asNode = sprite;
+    asNode->setScale(2);
+    EXPECT_EQ(sprite->getScaleZ(), 2.f) << "through the node's interface too";
+    sprite->setScale(4, 5);
+    EXPECT_EQ(sprite->getScaleZ(), 2.f);
+    engine::Vec3 corner(1, 1, 1);
+    sprite->getNodeToParentTransform().transformPoint(&corner);
+    EXPECT_EQ(corner, engine::Vec3(4, 5, 2));
+}
+
 TEST_F(SpriteModelTest, SpriteBoxFollowsTheNodeIntoTheWorld) {
     engine::Sprite3D* sprite = engine::Sprite3D::create(model);
     ASSERT_NE(sprite, nullptr);
