@@ -3,6 +3,8 @@
 // refused files, the sprite's box in the world, and loading on a worker.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "support/TestSupport.h"
 #include "engine/3d/ObjReader.h"
+#include "engine/3d/Light3D.h"
+#include "engine/3d/LightShading.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/3d/Sprite3DCache.h"
 #include "engine/base/AutoreleasePool.h"
@@ -21,6 +25,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "support/ImageEncoder.h"
 
@@ -371,3 +376,154 @@ TEST_F(SpriteModelTest, TerrainMeetsRays) {
 }
 
 }  // namespace
+
+// ---- Drawn in a scene: lights, levels of detail
+
+// The locations a program was given for its uniform names, as a recorder saw
+// them asked; and the last value a frame set for a name.
+std::map<std::string, double> uniformLocations(const engine::GLRecorder& gl, GLuint program) {
+    std::map<std::string, double> locations;
+    for (const engine::GLRecordedCall* call : gl.callsNamed("glGetUniformLocation")) {
+        if (call->args[0] == program) locations[call->text] = call->args[1];
+    }
+    return locations;
+}
+
+const engine::GLRecordedCall* lastUniformCall(const engine::GLRecorder& gl,
+                                              const std::map<std::string, double>& locations,
+                                              const std::string& name) {
+    auto location = locations.find(name);
+    if (location == locations.end()) return nullptr;
+    const engine::GLRecordedCall* last = nullptr;
+    for (const engine::GLRecordedCall& call : gl.calls()) {
+        if (call.name.rfind("glUniform", 0) == 0 && !call.args.empty() && call.args[0] == location->second) last = &call;
+    }
+    return last;
+}
+
+// A model is lit by the enabled lights whose flag shares a bit with its light
+// mask, at most four of each kind; ambient lights add up, each light's colour
+// scaled by its intensity. A scene with no enabled light draws unlit.
+TEST_F(SpriteModelTest, ModelsAreLitByTheLightsOfTheirMask) {
+    engine::GLRecorder gl;
+    engine::Scene* scene = engine::Scene::create();
+    auto add = [&](engine::BaseLight* light, uint32_t flag) {
+        light->setLightFlag(flag);
+        scene->addChild(light);
+        return light;
+    };
+    const engine::Color3B white{255, 255, 255};
+    add(engine::DirectionLight::create(engine::Vec3(0, 0, -1), white), 1);
+    add(engine::DirectionLight::create(engine::Vec3(1, 0, 0), white), 2);
+    for (int i = 0; i < 5; ++i) add(engine::PointLight::create(engine::Vec3(0, 0, 1), white, 10), 1);
+    add(engine::SpotLight::create(engine::Vec3(0, 0, -1), engine::Vec3(0, 0, 5), white, 0.2f, 0.4f, 10), 4);
+    add(engine::SpotLight::create(engine::Vec3(0, 0, -1), engine::Vec3(0, 0, 5), white, 0.2f, 0.4f, 10), 4)
+        ->setEnabled(false);
+    add(engine::AmbientLight::create(engine::Color3B{51, 51, 51}), 1);
+    add(engine::AmbientLight::create(engine::Color3B{102, 102, 102}), 3)->setIntensity(0.5f);
+    engine::Sprite3D* sprite = engine::Sprite3D::create(model);
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+    scene->onEnter();
+    engine::Renderer renderer;
+    scene->render(&renderer);   // the program is made and asked for its names
+    const std::map<std::string, double> locations = uniformLocations(gl, engine::litMeshProgram()->getProgram());
+    const struct {
+        const char* what;
+        unsigned mask;
+        int directional, point, spot;
+        float ambient;   // each channel
+    } cases[] = {
+        {"flag 1: five point lights, four count", 1, 1, 4, 0, 0.4f},
+        {"flag 2", 2, 1, 0, 0, 0.2f},
+        {"flag 4: the disabled spot light is left out", 4, 0, 0, 1, 0},
+        {"no flag: lit by nothing", 0, 0, 0, 0, 0},
+        {"every flag", 0xFFFF, 2, 4, 1, 0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite->setLightMask(c.mask);
+        gl.clear();
+        scene->render(&renderer);
+        auto value = [&](const char* name) {
+            const engine::GLRecordedCall* call = lastUniformCall(gl, locations, name);
+            return call ? call->args[1] : -1.0;
+        };
+        EXPECT_EQ(value("u_lit"), 1.0);
+        EXPECT_EQ(value("u_directionalCount"), c.directional);
+        EXPECT_EQ(value("u_pointCount"), c.point);
+        EXPECT_EQ(value("u_spotCount"), c.spot);
+        EXPECT_NEAR(value("u_ambientLight"), c.ambient, 1e-5);
+    }
+
+    // Without enabled lights the scene draws unlit.
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* light = dynamic_cast<engine::BaseLight*>(child)) light->setEnabled(false);
+    }
+    gl.clear();
+    scene->render(&renderer);
+    const engine::GLRecordedCall* lit = lastUniformCall(gl, locations, "u_lit");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->args[1], 0.0);
+    scene->onExit();
+    engine::GLProgramCache::destroyInstance();
+}
+
+// Each chunk is drawn at the level of detail of its distance from the eye of
+// the camera pass: every grid point near, fewer far away, skirts on its edges.
+TEST_F(SpriteModelTest, TerrainChunksThinOutWithDistance) {
+    testsupport::PngImage png;
+    png.width = 9;
+    png.height = 9;
+    png.colorType = 0;
+    png.rows.assign(81, 0);
+    engine::Terrain::TerrainData data;
+    data._heightMapSrc = dir.write("flat.png", [&] {
+        const std::vector<unsigned char> bytes = testsupport::encodePng(png);
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    data._mapScale = 1;
+    data._chunkSize = engine::Size(8, 8);   // one chunk of 8 x 8 cells
+    engine::Terrain* terrain = engine::Terrain::create(data);
+    ASSERT_NE(terrain, nullptr);
+
+    const struct {
+        float distance;
+        int step;
+    } steps[] = {{0, 1}, {63.9f, 1}, {64, 2}, {127, 2}, {128, 4}, {195, 4}, {196, 8}, {1e6f, 8}};
+    for (const auto& c : steps) EXPECT_EQ(terrain->getLODStep(c.distance), c.step) << c.distance;
+    terrain->setLODDistance(10, 20, 30);
+    EXPECT_EQ(terrain->getLODStep(15), 2);
+
+    engine::GLRecorder gl;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Camera* eye = engine::Camera::createPerspective(60, 1, 0.1f, 1000);
+    eye->setCameraFlag(engine::CameraFlag::USER1);
+    scene->addChild(eye);
+    terrain->setCameraMask(static_cast<unsigned short>(engine::CameraFlag::USER1));
+    scene->addChild(terrain);
+    scene->onEnter();
+    engine::Renderer renderer;
+    const struct {
+        const char* what;
+        float eyeZ;
+        size_t triangles;   // cells' two each, and two per skirt segment on the four edges
+    } cases[] = {
+        {"near: every point", 5, 8 * 8 * 2 + 4 * 8 * 2},
+        {"between the first and second distance: every 2nd", 15, 4 * 4 * 2 + 4 * 4 * 2},
+        {"between the second and third: every 4th", 25, 2 * 2 * 2 + 4 * 2 * 2},
+        {"beyond: every 8th", 35, 1 * 1 * 2 + 4 * 1 * 2},
+        {"near again", 5, 8 * 8 * 2 + 4 * 8 * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eye->setPosition3D(engine::Vec3(0, 0, c.eyeZ));
+        gl.clear();
+        scene->render(&renderer);
+        const auto draws = gl.draws();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0]->indices.size(), c.triangles * 3);
+    }
+    scene->onExit();
+    engine::GLProgramCache::destroyInstance();
+}
