@@ -5,6 +5,7 @@
 #include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/3d/CameraBackgroundBrush.h"
 #include "engine/renderer/GLRecorder.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -318,6 +319,45 @@ TEST_F(ScenePassTest, EachCameraDrawsTheNodesOfItsFlag) {
     gl.clear();
     scene->render(&renderer);
     EXPECT_EQ(gl.draws().size(), 1u);
+}
+
+// Each pass starts with its camera's background; the default camera paints
+// none until given a brush (the director has cleared the frame).
+TEST_F(ScenePassTest, EachPassPaintsItsCamerasBackgroundFirst) {
+    addSquare(1);
+    addSquare(2);
+    Camera* user = addCamera(CameraFlag::USER1, 1);
+    scene->onEnter();
+    const struct {
+        const char* what;
+        engine::CameraBackgroundBrush* brush;
+        std::vector<double> clearBits;   // of the user pass's glClear
+        double clearDepth;
+    } cases[] = {
+        {"colour brush", engine::CameraBackgroundBrush::createColorBrush(engine::Color4F{1, 0, 0, 1}, 1),
+         {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}, 1.0},
+        {"depth brush at its depth", engine::CameraBackgroundBrush::createDepthBrush(0.25f), {GL_DEPTH_BUFFER_BIT}, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->setBackgroundBrush(c.brush);
+        gl.clear();
+        scene->render(&renderer);
+        const auto draws = gl.draws();
+        ASSERT_EQ(draws.size(), 2u);
+        std::vector<std::string> order;   // clears and draws, in order
+        double depth = -1;
+        for (const engine::GLRecordedCall& call : gl.calls()) {
+            if (call.name == "glClear") {
+                order.push_back("clear");
+                EXPECT_EQ(call.args, c.clearBits);
+            }
+            if (call.name == "glClearDepth") depth = call.args[0];
+            if (&call == draws[0] || &call == draws[1]) order.push_back("draw");
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"draw", "clear", "draw"}));
+        EXPECT_NEAR(depth, c.clearDepth, 1e-6);
+    }
 }
 
 // A scene without cameras of its own sends GL exactly what one visit under the

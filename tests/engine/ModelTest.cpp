@@ -22,6 +22,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/3d/Terrain.h"
 #include "engine/app/GLView.h"
+#include "engine/material/Material.h"
+#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
 #include "engine/renderer/Texture2D.h"
@@ -525,5 +527,79 @@ TEST_F(SpriteModelTest, TerrainChunksThinOutWithDistance) {
         EXPECT_EQ(draws[0]->indices.size(), c.triangles * 3);
     }
     scene->onExit();
+    engine::GLProgramCache::destroyInstance();
+}
+
+// A mesh given a material is drawn once per pass of the current technique,
+// each with its pass's program, texture and render state, and the sprite's
+// colour in the program's u_color; a pass without a program draws nothing.
+TEST_F(SpriteModelTest, MaterialsDrawOncePerPassWithThePassesState) {
+    engine::GLRecorder gl;
+    const char* const vertex = "attribute vec4 a_position; uniform mat4 u_MVPMatrix;\n"
+                               "void main() { gl_Position = u_MVPMatrix * a_position; }\n";
+    auto program = [&](const char* colour) {
+        const std::string fragment = std::string("uniform vec4 u_color; void main() { gl_FragColor = ") + colour + "; }\n";
+        return engine::GLProgram::createWithByteArrays(vertex, fragment.c_str());
+    };
+    engine::GLProgram* first = program("u_color");
+    engine::GLProgram* second = program("vec4(1.0)");
+    engine::Material* material = engine::Material::createWithGLStateProgram(
+        engine::GLProgramState::getOrCreateWithGLProgram(first));
+    ASSERT_NE(material, nullptr);
+    engine::Technique* technique = material->getTechnique();
+    engine::Pass* culled = technique->getPassByIndex(0);
+    culled->getStateBlock()->setCullFace(true);
+    auto* texture = engine::Texture2D::createWithData(std::vector<unsigned char>(16, 255), 2, 2,
+                                                      engine::Texture2D::PixelFormat::RGBA8888, false);
+    culled->setTexture(texture);
+    texture->release();
+    technique->addPass(engine::Pass::create(technique));   // no program: skipped
+    engine::Pass* blended = engine::Pass::createWithGLProgramState(
+        technique, engine::GLProgramState::getOrCreateWithGLProgram(second));
+    blended->getStateBlock()->setBlend(true);
+    blended->getStateBlock()->setBlendFunc(engine::BlendFunc::ADDITIVE);
+    technique->addPass(blended);
+
+    engine::Sprite3D* sprite = engine::Sprite3D::create(model);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setMaterial(material);
+    EXPECT_EQ(sprite->getMaterial(), material);
+    EXPECT_EQ(sprite->getMaterial(5), nullptr) << "no such mesh";
+    sprite->setColor(engine::Color3B{255, 0, 0});
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(sprite);
+    engine::Renderer renderer;
+    scene->render(&renderer);
+
+    const auto draws = gl.draws();
+    ASSERT_EQ(draws.size(), 2u) << "the two passes with a program";
+    // What was in force at each draw: the program used, the 2D texture bound,
+    // culling and the blend factors.
+    struct State {
+        double program = 0, texture = 0, blendSrc = 0;
+        bool cull = false;
+    };
+    std::vector<State> atDraw;
+    State now;
+    for (const engine::GLRecordedCall& call : gl.calls()) {
+        if (call.name == "glUseProgram") now.program = call.args[0];
+        if (call.name == "glBindTexture" && call.args[0] == GL_TEXTURE_2D) now.texture = call.args[1];
+        if (call.name == "glEnable" && call.args[0] == GL_CULL_FACE) now.cull = true;
+        if (call.name == "glDisable" && call.args[0] == GL_CULL_FACE) now.cull = false;
+        if (call.name == "glBlendFunc") now.blendSrc = call.args[0];
+        if (&call == draws[0] || &call == draws[1]) atDraw.push_back(now);
+    }
+    ASSERT_EQ(atDraw.size(), 2u);
+    EXPECT_EQ(atDraw[0].program, first->getProgram());
+    EXPECT_EQ(atDraw[0].texture, texture->getName());
+    EXPECT_TRUE(atDraw[0].cull);
+    EXPECT_EQ(atDraw[1].program, second->getProgram());
+    EXPECT_FALSE(atDraw[1].cull) << "the next pass binds its own state";
+    EXPECT_EQ(atDraw[1].blendSrc, GL_SRC_ALPHA) << "additive: source alpha, one";
+    // The first program got the sprite's colour.
+    const std::map<std::string, double> locations = uniformLocations(gl, first->getProgram());
+    const engine::GLRecordedCall* colour = lastUniformCall(gl, locations, "u_color");
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->args, (std::vector<double>{colour->args[0], 1, 0, 0, 1}));
     engine::GLProgramCache::destroyInstance();
 }
