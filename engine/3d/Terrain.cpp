@@ -249,18 +249,20 @@ void Terrain::drawGround() {
     program->use();
     program->setUniformsForBuiltins(transform);
     applyMaterialColors(program, ObjMaterialColors{}, true);
-    // Unit 0 the alpha map, units 1 to 4 the detail maps.
+    // Unit 0 the alpha map, units 1 to 4 the detail maps. Their names first: a
+    // first upload binds on unit 0.
     Texture2D* white = renderer->getWhiteTexture();
+    GLuint names[kMaxDetailMaps];
+    for (int i = 0; i < kMaxDetailMaps; ++i) names[i] = (_detailMaps[i] ? _detailMaps[i] : white)->getName();
+    const GLuint alphaName = (_alphaMap ? _alphaMap : white)->getName();
     for (int unit = 1; unit <= kMaxDetailMaps; ++unit) {
-        Texture2D* map = _detailMaps[unit - 1] ? _detailMaps[unit - 1] : white;
         gl.activeTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        gl.bindTexture(GL_TEXTURE_2D, map->getName());
-        const std::string name = "u_detail" + std::to_string(unit - 1);
-        const GLint location = program->getUniformLocation(name);
+        gl.bindTexture(GL_TEXTURE_2D, names[unit - 1]);
+        const GLint location = program->getUniformLocation("u_detail" + std::to_string(unit - 1));
         if (location >= 0) gl.uniform1i(location, unit);
     }
     gl.activeTexture(GL_TEXTURE0);
-    GL::bindTexture2D((_alphaMap ? _alphaMap : white)->getName());
+    GL::bindTexture2D(alphaName);
     const GLint alphaLocation = program->getUniformLocation("u_alphaMap");
     if (alphaLocation >= 0) gl.uniform1i(alphaLocation, 0);
     float repeats[kMaxDetailMaps];
@@ -271,9 +273,7 @@ void Terrain::drawGround() {
     const GLint repeatLocation = program->getUniformLocation("u_detailRepeat");
     if (repeatLocation >= 0) gl.uniform1fv(repeatLocation, kMaxDetailMaps, repeats);
     const GLint countLocation = program->getUniformLocation("u_detailCount");
-    int detailCount = 0;
-    while (detailCount < _detailCount && _detailMaps[detailCount]) ++detailCount;
-    if (countLocation >= 0) gl.uniform1i(countLocation, detailCount);
+    if (countLocation >= 0) gl.uniform1i(countLocation, _detailCount);
     const GLint hasAlphaLocation = program->getUniformLocation("u_hasAlphaMap");
     if (hasAlphaLocation >= 0) gl.uniform1f(hasAlphaLocation, _alphaMap ? 1.f : 0.f);
 

@@ -27,6 +27,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "support/ImageEncoder.h"
@@ -601,5 +602,64 @@ TEST_F(SpriteModelTest, MaterialsDrawOncePerPassWithThePassesState) {
     const engine::GLRecordedCall* colour = lastUniformCall(gl, locations, "u_color");
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->args, (std::vector<double>{colour->args[0], 1, 0, 0, 1}));
+    engine::GLProgramCache::destroyInstance();
+}
+
+// The ground's colour: the detail maps on units 1 to 4, weighted by the alpha
+// map on unit 0, each repeated its size across the ground; a map that does not
+// load, and those past the amount, are left out.
+TEST_F(SpriteModelTest, TerrainBlendsItsDetailMapsByTheAlphaMap) {
+    testsupport::PngImage png;
+    png.width = 2;
+    png.height = 2;
+    png.colorType = 0;
+    png.rows = {0, 0, 0, 0};
+    const std::vector<unsigned char> bytes = testsupport::encodePng(png);
+    const std::string image(bytes.begin(), bytes.end());
+    engine::Terrain::TerrainData data;
+    data._heightMapSrc = dir.write("ground/height.png", image);
+    data._alphaMapSrc = dir.write("ground/alpha.png", image);
+    data._detailMaps[0] = {dir.write("ground/grass.png", image), 4};
+    data._detailMaps[1] = {dir.write("ground/sand.png", image), 0};
+    data._detailMaps[2] = {dir.file("ground/missing.png"), 2};
+    data._detailMaps[3] = {dir.write("ground/rock.png", image), 8};
+    data._detailMapAmount = 3;   // the rock map is past the amount
+    engine::GLRecorder gl;
+    engine::Terrain* terrain = engine::Terrain::create(data);
+    ASSERT_NE(terrain, nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(terrain);
+    engine::Renderer renderer;
+    scene->render(&renderer);
+    ASSERT_EQ(gl.draws().size(), 1u);
+
+    // The texture bound on each unit when the ground was drawn.
+    std::map<double, double> bound;
+    double unit = GL_TEXTURE0;
+    for (const engine::GLRecordedCall& call : gl.calls()) {
+        if (call.name == "glActiveTexture") unit = call.args[0];
+        if (call.name == "glBindTexture" && call.args[0] == GL_TEXTURE_2D) bound[unit - GL_TEXTURE0] = call.args[1];
+        if (&call == gl.draws()[0]) break;
+    }
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    const double white = engine::Director::getInstance()->getRenderer()->getWhiteTexture()->getName();
+    EXPECT_EQ(bound[0], cache->getTextureForKey(data._alphaMapSrc)->getName());
+    EXPECT_EQ(bound[1], cache->getTextureForKey(data._detailMaps[0]._detailMapSrc)->getName());
+    EXPECT_EQ(bound[2], cache->getTextureForKey(data._detailMaps[1]._detailMapSrc)->getName());
+    EXPECT_EQ(bound[3], white) << "a map that does not load counts as white";
+    EXPECT_EQ(bound[4], white) << "past the amount";
+
+    // The ground's program is the frame's only one: its uniforms by name.
+    std::map<std::string, const engine::GLRecordedCall*> last;
+    std::map<double, std::string> names;
+    for (const engine::GLRecordedCall* call : gl.callsNamed("glGetUniformLocation")) names[call->args[1]] = call->text;
+    for (const engine::GLRecordedCall& call : gl.calls()) {
+        if (call.name.rfind("glUniform", 0) == 0 && !call.args.empty()) last[names[call.args[0]]] = &call;
+    }
+    ASSERT_TRUE(last["u_detailCount"] && last["u_hasAlphaMap"] && last["u_detailRepeat"]);
+    EXPECT_EQ(last["u_detailCount"]->args[1], 3) << "the amount";
+    EXPECT_EQ(last["u_hasAlphaMap"]->args[1], 1);
+    EXPECT_EQ(last["u_detailRepeat"]->floats, (std::vector<float>{4, 1, 2, 8})) << "a size of 0 repeats once";
+    engine::TextureCache::getInstance()->removeAllTextures();
     engine::GLProgramCache::destroyInstance();
 }

@@ -33,9 +33,9 @@
 --                 at (520, 20) with camera mask USER1: hidden from the default
 --                 camera (and outside the eye's view)
 --   falling box   2D, over a black panel from (540, 150) to (640, 310): a 40 x 40
---                 box body starting at (580, 260) falls onto a static edge at
---                 y = 200 (gravity -600) and rests from y 200 to 240; the world's
---                 debug shapes show it (red) and the edge
+--                 box body starting at (580, 260) falls onto a static block whose
+--                 top is at y = 200 (gravity -300) and rests from y 200 to 240;
+--                 the world's debug shapes show both (red)
 -- Once the box rests the screen is captured to scene3d.png in the writable
 -- folder and the program ends.
 local capture = require "src.capture"
@@ -105,24 +105,29 @@ local panel = cc.LayerColor:create({r = 0, g = 0, b = 0, a = 255}, 100, 160)
 panel:setPosition(540, 150)
 scene:addChild(panel)
 local world = scene:getPhysicsWorld()
-world:setGravity({x = 0, y = -600})
+world:setGravity({x = 0, y = -300})
 world:setDebugDrawMask(cc.PhysicsWorld.DEBUGDRAW_ALL)
 local box = cc.Node:create()
 box:setPosition(580, 260)
 box:setPhysicsBody(cc.PhysicsBody:createBox({width = 40, height = 40}))
 scene:addChild(box)
 local ground = cc.Node:create()
-ground:setPhysicsBody(cc.PhysicsBody:createEdgeSegment({x = 540, y = 200}, {x = 640, y = 200}))
+ground:setPosition(590, 170)
+local block = cc.PhysicsBody:createBox({width = 100, height = 60})
+block:setDynamic(false)
+ground:setPhysicsBody(block)
 scene:addChild(ground)
 
 cc.Director:getInstance():runWithScene(scene)
--- Captured once the box rests on the edge (or after five seconds), however long
--- the first frames take.
+-- Captured once the box has rested on the block for three checks in a row (or
+-- after eight seconds), however long the first frames take.
 local scheduler = cc.Director:getInstance():getScheduler()
-local waited, entry = 0, nil
+local waited, resting, entry = 0, 0, nil
 entry = scheduler:scheduleScriptFunc(function(dt)
     waited = waited + dt
-    if box:getPositionY() <= 221 or waited > 5 then
+    local y = box:getPositionY()
+    resting = (y > 215 and y < 225) and resting + 1 or 0
+    if resting >= 3 or waited > 8 then
         scheduler:unscheduleScriptEntry(entry)
         capture.after(0.2, "scene3d.png")
     end
