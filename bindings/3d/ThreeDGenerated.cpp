@@ -373,6 +373,7 @@ const Method kcc_TerrainMethods[] = {
     {"getLODStep", {method<static_cast<int (::engine::Terrain::*)(float) const>(&::engine::Terrain::getLODStep)>()}},
     {"setLightMask", {method<static_cast<void (::engine::Terrain::*)(unsigned int)>(&::engine::Terrain::setLightMask)>()}},
     {"getLightMask", {method<static_cast<unsigned int (::engine::Terrain::*)() const>(&::engine::Terrain::getLightMask)>()}},
+    {"setScale", {methodOf<::engine::Terrain, static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setScale)>(), method<static_cast<void (::engine::Terrain::*)(float)>(&::engine::Terrain::setScale)>(), methodOf<::engine::Terrain, static_cast<void (::engine::Node::*)(float, float)>(&::engine::Node::setScale)>()}},
     {"draw", {method<static_cast<void (::engine::Terrain::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::Terrain::draw)>()}},
 };
 
@@ -706,6 +707,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Terrain", "getLODStep", nullptr},
     {"cc.Terrain", "setLightMask", nullptr},
     {"cc.Terrain", "getLightMask", nullptr},
+    {"cc.Terrain", "setScale", nullptr},
     {"cc.Terrain", "draw", nullptr},
 };
 

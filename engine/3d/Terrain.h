@@ -89,6 +89,13 @@ public:
     void setLightMask(unsigned int mask) { _lightMask = mask; }
     unsigned int getLightMask() const { return _lightMask; }
 
+    // Scales z as well as x and y, as for every 3D node.
+    using Node::setScale;
+    void setScale(float scale) override {
+        Node::setScale(scale, scale);
+        setScaleZ(scale);
+    }
+
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     ~Terrain() override;
 

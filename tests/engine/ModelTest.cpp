@@ -497,6 +497,9 @@ TEST_F(SpriteModelTest, TerrainChunksThinOutWithDistance) {
     for (const auto& c : steps) EXPECT_EQ(terrain->getLODStep(c.distance), c.step) << c.distance;
     terrain->setLODDistance(10, 20, 30);
     EXPECT_EQ(terrain->getLODStep(15), 2);
+    terrain->setScale(2);   // a 3D node: z too
+    EXPECT_EQ(terrain->getScaleZ(), 2.f);
+    terrain->setScale(1);
 
     engine::GLRecorder gl;
     engine::Scene* scene = engine::Scene::create();
