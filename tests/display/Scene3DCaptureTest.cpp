@@ -1,7 +1,7 @@
 // The 3D drawing scene on a real X display (tests/display/scene3d/src/main.lua):
 // the sky box's faces in the corners, a cube lit on the face turned to the sun,
 // a terrain's ridge lit on the slope facing the sun, a point light fading
-// along a strip, perspective making the far cube smaller,
+// along a strip, a spot light's cone on another, perspective making the far cube smaller,
 // an untextured model in its material's colour and a camera mask hiding a node
 // from the default camera, and the 2D physics world's debug shapes of a box
 // that fell. Skipped without a display.
@@ -65,6 +65,14 @@ TEST_F(Scene3DCapture, CamerasLightsModelsAndSkyShowAtTheirPlaces) {
         const Rgb nearer = at(_image, xs[i - 1], stripY), farther = at(_image, xs[i], stripY);
         EXPECT_GE(brightness(nearer) - brightness(farther), 15)
             << "step " << i << ": " << show(nearer) << " then " << show(farther);
+    }
+
+    // The spot light's cone on its strip: lit in the middle, dark two units aside.
+    const Rgb inside = at(_image, 164, 162);
+    EXPECT_GE(brightness(inside), 150) << "inside the cone: " << show(inside);
+    for (const float x : {102.f, 226.f}) {
+        const Rgb aside = at(_image, x, 162);
+        EXPECT_LE(brightness(aside), 10) << "outside the cone at " << x << ": " << show(aside);
     }
 
     // The 2D physics world's debug shapes: the box has fallen onto the edge;

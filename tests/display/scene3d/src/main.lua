@@ -16,6 +16,8 @@
 --      cube and the terrain
 --   2  a white point light at (0.5, 3, 2), range 7: the strip
 --   8  a white ambient light: the orange cubes, shown in their material's colour
+--  16  a white spot light at (-5, -0.6, 3) looking along -z, cone 0.2 to 0.3
+--      radians, range 10: the spot strip
 --
 -- Pieces:
 --   lit cube      white, scale 2, turned 45 degrees about y, at (-2, 2.5, 0):
@@ -27,6 +29,8 @@
 --                 the eye (its up along +z) at (1, -2.5, 0): the slope rising
 --                 to the right faces the sun, the one falling to the right
 --                 faces away
+--   spot strip    the strip again at (-5, -0.6, 0): lit inside the spot light's
+--                 cone (0.9 units across its middle), dark two units aside
 --   near cube     orange OBJ without texture or normals at (-5, -2, 4)
 --   far cube      the same at (-6, -6, -14): smaller on screen
 --   grey squares  2D, 60 x 60 at design (420, 20) seen by the default camera, and
@@ -68,6 +72,7 @@ light(cc.DirectionLight:create({x = 1, y = 0, z = -0.3}, WHITE), 1)
 light(cc.AmbientLight:create({r = 50, g = 50, b = 50}), 1)
 light(cc.PointLight:create({x = 0.5, y = 3, z = 2}, WHITE, 7), 2)
 light(cc.AmbientLight:create(WHITE), 8)
+light(cc.SpotLight:create({x = 0, y = 0, z = -1}, {x = -5, y = -0.6, z = 3}, WHITE, 0.2, 0.3, 10), 16)
 
 local function model(file, position, lightMask)
     local sprite = cc.Sprite3D:create(file)
@@ -82,6 +87,7 @@ local cube = model("res/cube.obj", {x = -2, y = 2.5, z = 0}, 1)
 cube:setScale(2)
 cube:setRotation3D({x = 0, y = 45, z = 0})
 model("res/strip.obj", {x = 4, y = 3, z = 0}, 2)
+model("res/strip.obj", {x = -5, y = -0.6, z = 0}, 16)
 model("res/orange.obj", {x = -5, y = -2, z = 4}, 8)
 model("res/orange.obj", {x = -6, y = -6, z = -14}, 8)
 
