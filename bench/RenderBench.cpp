@@ -7,15 +7,27 @@
 //   (layout, measuring and rasterising, the pixels written into the label's
 //   texture, its quad drawn) against Cairo drawing the same text, in the same
 //   font and size, into a surface of the same size by hand.
-// Without a display both pairs are skipped.
+// - lit_models_frame_vs_raw_gl: one frame of 200 lit 3D models of 1,000
+//   triangles each through a perspective camera (a sun, an ambient and a point
+//   light; the scene's camera passes, per-model lighting and state, glFinish)
+//   against the same triangles drawn by hand with the same program: the
+//   lighting uniforms set once, then per model its matrices, arrays and one
+//   glDrawElements, then glFinish.
+// Without a display every pair is skipped.
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "engine/3d/Light3D.h"
+#include "engine/3d/LightShading.h"
+#include "engine/3d/Sprite3D.h"
 #include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -26,6 +38,7 @@
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -169,6 +182,154 @@ void BM_sprites_frame_vs_raw_gl_baseline(benchmark::State& state) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 BENCHMARK(BM_sprites_frame_vs_raw_gl_baseline)->Name("BM_sprites_frame_vs_raw_gl/baseline");
+
+constexpr int kModels = 200;
+constexpr int kModelGrid = 10;   // 2 x 10 x 10 x 5 = 1,000 triangles: five stacked grids of 10 x 10 cells
+
+// A model file of 1,000 triangles with normals, written once for the process.
+const std::string& modelFile() {
+    static const std::string path = [] {
+        const std::string folder = std::filesystem::temp_directory_path().string() + "/vexo_bench_" +
+                                   std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        std::string text = "vn 0 0 1\n";
+        int base = 1;
+        for (int layer = 0; layer < 5; ++layer) {
+            for (int y = 0; y <= kModelGrid; ++y) {
+                for (int x = 0; x <= kModelGrid; ++x)
+                    text += "v " + std::to_string(x * 0.1 - 0.5) + " " + std::to_string(y * 0.1 - 0.5) + " " +
+                            std::to_string(layer * -0.05) + "\n";
+            }
+            for (int y = 0; y < kModelGrid; ++y) {
+                for (int x = 0; x < kModelGrid; ++x) {
+                    const int a = base + y * (kModelGrid + 1) + x, b = a + 1, c = a + kModelGrid + 1, d = c + 1;
+                    text += "f " + std::to_string(a) + "//1 " + std::to_string(b) + "//1 " + std::to_string(d) + "//1\n";
+                    text += "f " + std::to_string(a) + "//1 " + std::to_string(d) + "//1 " + std::to_string(c) + "//1\n";
+                }
+            }
+            base += (kModelGrid + 1) * (kModelGrid + 1);
+        }
+        const std::string file = folder + "/grid.obj";
+        if (FILE* out = std::fopen(file.c_str(), "w")) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            std::fclose(out);
+        }
+        return file;
+    }();
+    return path;
+}
+
+// 200 models on a 20 x 10 wall before a perspective camera, lit by a sun, an
+// ambient light and a point light.
+engine::Scene* makeLitScene(engine::Camera** eye) {
+    engine::Scene* scene = engine::Scene::create();
+    *eye = engine::Camera::createPerspective(60, 1, 0.1f, 100);
+    (*eye)->setCameraFlag(engine::CameraFlag::USER1);
+    (*eye)->setPosition3D(engine::Vec3(0, 0, 12));
+    (*eye)->lookAt(engine::Vec3(0, 0, 0));
+    scene->addChild(*eye);
+    scene->addChild(engine::DirectionLight::create(engine::Vec3(1, -1, -1), engine::Color3B{255, 255, 255}));
+    scene->addChild(engine::AmbientLight::create(engine::Color3B{40, 40, 40}));
+    scene->addChild(engine::PointLight::create(engine::Vec3(0, 0, 3), engine::Color3B{255, 200, 100}, 20));
+    for (int i = 0; i < kModels; ++i) {
+        engine::Sprite3D* model = engine::Sprite3D::create(modelFile());
+        model->setPosition3D(engine::Vec3(static_cast<float>(i % 20) - 9.5f, static_cast<float>(i / 20) - 4.5f, 0));
+        model->setRotation3D(engine::Vec3(0, static_cast<float>(i % 7) * 5, 0));
+        model->setCameraMask(static_cast<unsigned short>(engine::CameraFlag::USER1));
+        scene->addChild(model);
+    }
+    scene->onEnter();   // lights and the camera join the scene
+    return scene;
+}
+
+void BM_lit_models_frame_vs_raw_gl_ours(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    engine::Camera* eye = nullptr;
+    engine::Scene* scene = makeLitScene(&eye);
+    scene->retain();
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const engine::GLFunctions& gl = engine::GL::fn();
+    for (auto _ : state) {
+        renderer->clearDrawStats();
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene->render(renderer);
+        gl.finish();
+    }
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
+    state.counters["triangles"] = static_cast<double>(renderer->getDrawnVertices() / 3);
+    scene->onExit();
+    scene->release();
+    engine::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_lit_models_frame_vs_raw_gl_ours)->Name("BM_lit_models_frame_vs_raw_gl/ours");
+
+// Leaves out the scene's visit, camera passes and per-model state: one program
+// use, the lights once, then per model two matrices, the arrays and the draw.
+void BM_lit_models_frame_vs_raw_gl_baseline(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    engine::Camera* eye = nullptr;
+    engine::Scene* scene = makeLitScene(&eye);
+    scene->retain();
+    std::vector<engine::Sprite3D*> models;
+    std::vector<engine::Mat4> worlds;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* model = dynamic_cast<engine::Sprite3D*>(child)) {
+            models.push_back(model);
+            worlds.push_back(model->getNodeToWorldTransform());
+        }
+    }
+    engine::GLProgram* program = engine::litMeshProgram();
+    engine::Texture2D* white = engine::Director::getInstance()->getRenderer()->getWhiteTexture();
+    const engine::Mat4 viewProjection = eye->getViewProjectionMatrix();
+    const engine::GLFunctions& gl = engine::GL::fn();
+    const engine::Mesh* mesh = models.front()->getMesh();
+    const std::vector<unsigned>& indices = mesh->getMeshIndexData()->getIndices();
+    const GLint mvp = program->getUniformLocation("u_MVPMatrix");
+    const GLint colour = program->getUniformLocation("u_color");
+    const GLint modelLocation = program->getUniformLocation("u_model");
+    const GLint normalMatrix = program->getUniformLocation("u_normalMatrix");
+    const GLuint normal = program->getVertexAttrib("a_normal")->index;
+    for (auto _ : state) {
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        program->use();
+        engine::GL::bindTexture2D(white->getName());
+        engine::GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.enable(GL_DEPTH_TEST);
+        gl.uniform4f(colour, 1, 1, 1, 1);
+        engine::applyMaterialColors(program, mesh->getMaterialColors(), true);
+        gl.enableVertexAttribArray(0);
+        gl.disableVertexAttribArray(1);
+        gl.disableVertexAttribArray(2);
+        gl.enableVertexAttribArray(normal);
+        engine::applyLighting(program, scene, 0xFFFF, worlds.front());
+        for (size_t i = 0; i < models.size(); ++i) {
+            const engine::Mesh* m = models[i]->getMesh();
+            const engine::Mat4 product = viewProjection * worlds[i];
+            gl.uniformMatrix4fv(mvp, 1, GL_FALSE, product.m);
+            gl.uniformMatrix4fv(modelLocation, 1, GL_FALSE, worlds[i].m);
+            // Turns only: the normal matrix is the model's own 3 x 3 part.
+            const float* w = worlds[i].m;
+            const float turn[9] = {w[0], w[1], w[2], w[4], w[5], w[6], w[8], w[9], w[10]};
+            gl.uniformMatrix3fv(normalMatrix, 1, GL_FALSE, turn);
+            gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, m->getPositions().data());
+            gl.vertexAttribPointer(normal, 3, GL_FLOAT, GL_FALSE, 0, m->getNormals().data());
+            gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+        }
+        gl.disableVertexAttribArray(normal);
+        gl.disable(GL_DEPTH_TEST);
+        gl.finish();
+    }
+    scene->onExit();
+    scene->release();
+    engine::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_lit_models_frame_vs_raw_gl_baseline)->Name("BM_lit_models_frame_vs_raw_gl/baseline");
 
 // Two 40-character texts, alternated so that every update changes the text.
 const char* const kTexts[2] = {"Mộc Hà Lục: tin mới từ bản cập nhật 101!", "Mộc Hà Lục: tin mới từ bản cập nhật 102!"};

@@ -1,9 +1,13 @@
 // Any bytes as a Wavefront model: the reader gives meshes whose every index
 // names a vertex and whose arrays agree in length, or a refusal with nothing
-// appended; a 3D sprite built from the meshes has a box around them. Never a
-// read past the end, a leak or unbounded growth.
+// appended; a 3D sprite built from the meshes has a box around them. Bytes
+// after a line "#mtl" are the model's material library (m.mtl, beside it):
+// every mesh's material colours are finite numbers. Never a read past the
+// end, a leak or unbounded growth.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,13 +24,34 @@ public:
     bool build(const std::vector<engine::ObjMesh>& meshes) { return initWithModel(meshes); }
 };
 
+// The folder the material library is written to, made once.
+const std::string& scratch() {
+    static const std::string folder = fuzzsupport::makeScratchFolder("vexo-fuzz-obj");
+    return folder;
+}
+
+bool finite(const float (&values)[3]) {
+    return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<char> copy(data, data + size);   // exact-size buffer for the sanitizer
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const size_t split = text.find("\n#mtl\n");
+    std::vector<char> copy(text.begin(), split == std::string::npos ? text.end() : text.begin() + split);
+    std::string folder;
+    if (split != std::string::npos) {
+        folder = scratch();
+        const std::string library = text.substr(split + 6);
+        FILE* out = std::fopen((folder + "/m.mtl").c_str(), "wb");
+        fuzzsupport::check(out != nullptr, "the library is written");
+        std::fwrite(library.data(), 1, library.size(), out);
+        std::fclose(out);
+    }
     std::vector<engine::ObjMesh> meshes;
     std::string error;
-    if (!engine::readObjData(copy.data(), copy.size(), "", meshes, &error)) {
+    if (!engine::readObjData(copy.data(), copy.size(), folder, meshes, &error)) {
         fuzzsupport::check(meshes.empty() && !error.empty(), "a refusal appends nothing and says why");
         return 0;
     }
@@ -38,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::check(mesh.texCoords.empty() || mesh.texCoords.size() == vertices * 2, "a coordinate per vertex");
         fuzzsupport::check(!mesh.indices.empty() && mesh.indices.size() % 3 == 0, "whole triangles");
         for (unsigned index : mesh.indices) fuzzsupport::check(index < vertices, "indices name vertices");
+        fuzzsupport::check(finite(mesh.colors.ambient) && finite(mesh.colors.diffuse) &&
+                               finite(mesh.colors.specular) && std::isfinite(mesh.colors.shininess),
+                           "finite material colours");
         corners += mesh.indices.size();
     }
     auto* sprite = new ModelSprite;

@@ -34,6 +34,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
 
 namespace bindings {
 
@@ -46,6 +47,8 @@ engine::Animate3D * cc_Animate3D_createWithFrames_2_3(engine::Animation3D * a0, 
 engine::BillBoard * cc_BillBoard_create_3_0() { return ::engine::BillBoard::create(); }
 engine::BillBoard * cc_BillBoard_create_4_1(const std::basic_string<char> & a0) { return ::engine::BillBoard::create(a0); }
 engine::BillBoard * cc_BillBoard_createWithTexture_5_1(engine::Texture2D * a0) { return ::engine::BillBoard::createWithTexture(a0); }
+void cc_Sprite3D_setMaterial_6_1(::engine::Sprite3D* self, engine::Material * a0) { return self->setMaterial(a0); }
+engine::Material * cc_Sprite3D_getMaterial_7_0(::engine::Sprite3D* self) { return self->getMaterial(); }
 
 const Method kcc_AABBMethods[] = {
     {"set", {method<static_cast<void (::engine::AABB::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::AABB::set)>()}},
@@ -180,7 +183,7 @@ const Method kcc_BillBoardMethods[] = {
     {"createWithTexture", {classFunction<&cc_BillBoard_createWithTexture_5_1>(), classFunction<static_cast<engine::BillBoard * (*)(engine::Texture2D *, engine::BillBoard::Mode)>(&::engine::BillBoard::createWithTexture)>()}},
     {"setMode", {method<static_cast<void (::engine::BillBoard::*)(engine::BillBoard::Mode)>(&::engine::BillBoard::setMode)>()}},
     {"getMode", {method<static_cast<engine::BillBoard::Mode (::engine::BillBoard::*)() const>(&::engine::BillBoard::getMode)>()}},
-    {"facingTransform", {classFunction<static_cast<engine::Mat4 (*)(const engine::Mat4 &)>(&::engine::BillBoard::facingTransform)>()}},
+    {"facingTransform", {classFunction<static_cast<engine::Mat4 (*)(const engine::Mat4 &)>(&::engine::BillBoard::facingTransform)>(), classFunction<static_cast<engine::Mat4 (*)(const engine::Mat4 &, const engine::Camera *, engine::BillBoard::Mode)>(&::engine::BillBoard::facingTransform)>()}},
     {"draw", {method<static_cast<void (::engine::BillBoard::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::BillBoard::draw)>()}},
 };
 const Method kcc_RenderStateMethods[] = {
@@ -276,6 +279,11 @@ const Method kcc_Sprite3DMethods[] = {
     {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::engine::Sprite3D::*)() const>(&::engine::Sprite3D::getBlendFunc)>()}},
     {"setCullFaceEnabled", {method<static_cast<void (::engine::Sprite3D::*)(bool)>(&::engine::Sprite3D::setCullFaceEnabled)>()}},
     {"isCullFaceEnabled", {method<static_cast<bool (::engine::Sprite3D::*)() const>(&::engine::Sprite3D::isCullFaceEnabled)>()}},
+    {"setLightMask", {method<static_cast<void (::engine::Sprite3D::*)(unsigned int)>(&::engine::Sprite3D::setLightMask)>()}},
+    {"getLightMask", {method<static_cast<unsigned int (::engine::Sprite3D::*)() const>(&::engine::Sprite3D::getLightMask)>()}},
+    {"setMaterial", {method<&cc_Sprite3D_setMaterial_6_1>(), method<static_cast<void (::engine::Sprite3D::*)(engine::Material *, int)>(&::engine::Sprite3D::setMaterial)>()}},
+    {"getMaterial", {method<&cc_Sprite3D_getMaterial_7_0>(), method<static_cast<engine::Material * (::engine::Sprite3D::*)(int) const>(&::engine::Sprite3D::getMaterial)>()}},
+    {"setScale", {methodOf<::engine::Sprite3D, static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setScale)>(), method<static_cast<void (::engine::Sprite3D::*)(float)>(&::engine::Sprite3D::setScale)>(), methodOf<::engine::Sprite3D, static_cast<void (::engine::Node::*)(float, float)>(&::engine::Node::setScale)>()}},
     {"getSkeleton", {method<static_cast<engine::Skeleton3D * (::engine::Sprite3D::*)() const>(&::engine::Sprite3D::getSkeleton)>()}},
     {"getAttachNode", {method<static_cast<engine::AttachNode * (::engine::Sprite3D::*)(const std::basic_string<char> &) const>(&::engine::Sprite3D::getAttachNode)>()}},
     {"removeAttachNode", {method<static_cast<void (::engine::Sprite3D::*)(const std::basic_string<char> &)>(&::engine::Sprite3D::removeAttachNode)>()}},
@@ -297,6 +305,8 @@ const Method kcc_MeshMethods[] = {
     {"setVisible", {method<static_cast<void (::engine::Mesh::*)(bool)>(&::engine::Mesh::setVisible)>()}},
     {"isVisible", {method<static_cast<bool (::engine::Mesh::*)() const>(&::engine::Mesh::isVisible)>()}},
     {"getSkin", {method<static_cast<engine::MeshSkin * (::engine::Mesh::*)() const>(&::engine::Mesh::getSkin)>()}},
+    {"setMaterial", {method<static_cast<void (::engine::Mesh::*)(engine::Material *)>(&::engine::Mesh::setMaterial)>()}},
+    {"getMaterial", {method<static_cast<engine::Material * (::engine::Mesh::*)() const>(&::engine::Mesh::getMaterial)>()}},
 };
 const Method kcc_MeshIndexDataMethods[] = {
     {"getId", {method<static_cast<const std::basic_string<char> & (::engine::MeshIndexData::*)() const>(&::engine::MeshIndexData::getId)>()}},
@@ -359,6 +369,12 @@ const Method kcc_TerrainMethods[] = {
     {"getTerrainSize", {method<static_cast<engine::Size (::engine::Terrain::*)() const>(&::engine::Terrain::getTerrainSize)>()}},
     {"getHeightData", {method<static_cast<const std::vector<float> & (::engine::Terrain::*)() const>(&::engine::Terrain::getHeightData)>()}},
     {"getCrackFixedType", {method<static_cast<engine::Terrain::CrackFixedType (::engine::Terrain::*)() const>(&::engine::Terrain::getCrackFixedType)>()}},
+    {"setLODDistance", {method<static_cast<void (::engine::Terrain::*)(float, float, float)>(&::engine::Terrain::setLODDistance)>()}},
+    {"getLODStep", {method<static_cast<int (::engine::Terrain::*)(float) const>(&::engine::Terrain::getLODStep)>()}},
+    {"setLightMask", {method<static_cast<void (::engine::Terrain::*)(unsigned int)>(&::engine::Terrain::setLightMask)>()}},
+    {"getLightMask", {method<static_cast<unsigned int (::engine::Terrain::*)() const>(&::engine::Terrain::getLightMask)>()}},
+    {"setScale", {methodOf<::engine::Terrain, static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setScale)>(), method<static_cast<void (::engine::Terrain::*)(float)>(&::engine::Terrain::setScale)>(), methodOf<::engine::Terrain, static_cast<void (::engine::Node::*)(float, float)>(&::engine::Node::setScale)>()}},
+    {"draw", {method<static_cast<void (::engine::Terrain::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::Terrain::draw)>()}},
 };
 
 // By Lua name, for the registration's lookup.
@@ -600,6 +616,11 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Sprite3D", "getBlendFunc", nullptr},
     {"cc.Sprite3D", "setCullFaceEnabled", nullptr},
     {"cc.Sprite3D", "isCullFaceEnabled", nullptr},
+    {"cc.Sprite3D", "setLightMask", nullptr},
+    {"cc.Sprite3D", "getLightMask", nullptr},
+    {"cc.Sprite3D", "setMaterial", nullptr},
+    {"cc.Sprite3D", "getMaterial", nullptr},
+    {"cc.Sprite3D", "setScale", nullptr},
     {"cc.Sprite3D", "getSkeleton", nullptr},
     {"cc.Sprite3D", "getAttachNode", nullptr},
     {"cc.Sprite3D", "removeAttachNode", nullptr},
@@ -621,6 +642,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Mesh", "isVisible", nullptr},
     {"cc.Mesh", "getSkin", nullptr},
     {"cc.Mesh", "getAABB", "returns an object by reference ('const engine::AABB &')"},
+    {"cc.Mesh", "getMaterialColors", "'engine::ObjMaterialColors' has no writer"},
+    {"cc.Mesh", "setMaterial", nullptr},
+    {"cc.Mesh", "getMaterial", nullptr},
     {"cc.MeshIndexData", "create", "a list of 'unsigned int' has no reader"},
     {"cc.MeshIndexData", "getId", nullptr},
     {"cc.MeshIndexData", "getIndices", "a list of 'unsigned int' has no writer"},
@@ -679,6 +703,12 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Terrain", "getHeightData", nullptr},
     {"cc.Terrain", "getTerrainData", "'engine::Terrain::TerrainData' has no writer"},
     {"cc.Terrain", "getCrackFixedType", nullptr},
+    {"cc.Terrain", "setLODDistance", nullptr},
+    {"cc.Terrain", "getLODStep", nullptr},
+    {"cc.Terrain", "setLightMask", nullptr},
+    {"cc.Terrain", "getLightMask", nullptr},
+    {"cc.Terrain", "setScale", nullptr},
+    {"cc.Terrain", "draw", nullptr},
 };
 
 }  // namespace

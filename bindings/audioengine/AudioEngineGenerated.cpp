@@ -3,6 +3,7 @@
 #include "bindings/LuaGenerated.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Node.h"
 
 namespace bindings {
 
@@ -12,6 +13,9 @@ namespace {
 int ccexp_AudioEngine_play2d_0_1(const std::basic_string<char> & a0) { return ::engine::experimental::AudioEngine::play2d(a0); }
 int ccexp_AudioEngine_play2d_1_2(const std::basic_string<char> & a0, bool a1) { return ::engine::experimental::AudioEngine::play2d(a0, a1); }
 int ccexp_AudioEngine_play2d_2_3(const std::basic_string<char> & a0, bool a1, float a2) { return ::engine::experimental::AudioEngine::play2d(a0, a1, a2); }
+int ccexp_AudioEngine_play3d_3_2(const std::basic_string<char> & a0, const engine::Node * a1) { return ::engine::experimental::AudioEngine::play3d(a0, a1); }
+int ccexp_AudioEngine_play3d_4_3(const std::basic_string<char> & a0, const engine::Node * a1, bool a2) { return ::engine::experimental::AudioEngine::play3d(a0, a1, a2); }
+int ccexp_AudioEngine_play3d_5_4(const std::basic_string<char> & a0, const engine::Node * a1, bool a2, float a3) { return ::engine::experimental::AudioEngine::play3d(a0, a1, a2, a3); }
 
 const Method kccexp_AudioEngineMethods[] = {
     {"lazyInit", {classFunction<static_cast<bool (*)()>(&::engine::experimental::AudioEngine::lazyInit)>()}},
@@ -39,6 +43,7 @@ const Method kccexp_AudioEngineMethods[] = {
     {"uncacheAll", {classFunction<static_cast<void (*)()>(&::engine::experimental::AudioEngine::uncacheAll)>()}},
     {"getProfile", {classFunction<static_cast<engine::experimental::AudioProfile * (*)(int)>(&::engine::experimental::AudioEngine::getProfile)>(), classFunction<static_cast<engine::experimental::AudioProfile * (*)(const std::basic_string<char> &)>(&::engine::experimental::AudioEngine::getProfile)>()}},
     {"preload", {classFunction<static_cast<void (*)(const std::basic_string<char> &)>(&::engine::experimental::AudioEngine::preload)>()}},
+    {"play3d", {classFunction<&ccexp_AudioEngine_play3d_3_2>(), classFunction<&ccexp_AudioEngine_play3d_4_3>(), classFunction<&ccexp_AudioEngine_play3d_5_4>(), classFunction<static_cast<int (*)(const std::basic_string<char> &, const engine::Node *, bool, float, const engine::experimental::AudioProfile *)>(&::engine::experimental::AudioEngine::play3d)>()}},
     {"hasSoundDevice", {classFunction<static_cast<bool (*)()>(&::engine::experimental::AudioEngine::hasSoundDevice)>()}},
 };
 
@@ -75,6 +80,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccexp.AudioEngine", "getProfile", nullptr},
     {"ccexp.AudioEngine", "preload", nullptr},
     {"ccexp.AudioEngine", "play", "'engine::experimental::AudioEngine::PlayOptions' has no reader"},
+    {"ccexp.AudioEngine", "play3d", nullptr},
     {"ccexp.AudioEngine", "hasSoundDevice", nullptr},
 };
 

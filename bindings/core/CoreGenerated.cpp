@@ -115,52 +115,53 @@ void cc_Node_addChild_6_2(::engine::Node* self, engine::Node * a0, int a1) { ret
 void cc_Node_removeChild_7_1(::engine::Node* self, engine::Node * a0) { return self->removeChild(a0); }
 void cc_Node_removeChildByTag_8_1(::engine::Node* self, int a0) { return self->removeChildByTag(a0); }
 void cc_Node_removeChildByName_9_1(::engine::Node* self, const std::basic_string<char> & a0) { return self->removeChildByName(a0); }
-engine::Sprite * cc_Sprite_createWithTexture_10_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::Sprite::createWithTexture(a0, a1); }
-void cc_Sprite_setTextureRect_11_1(::engine::Sprite* self, const engine::Rect & a0) { return self->setTextureRect(a0); }
-engine::Label * cc_Label_createWithSystemFont_12_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2) { return ::engine::Label::createWithSystemFont(a0, a1, a2); }
-engine::Label * cc_Label_createWithSystemFont_13_4(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3) { return ::engine::Label::createWithSystemFont(a0, a1, a2, a3); }
-engine::Label * cc_Label_createWithSystemFont_14_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3, engine::TextHAlignment a4) { return ::engine::Label::createWithSystemFont(a0, a1, a2, a3, a4); }
-engine::Label * cc_Label_createWithTTF_15_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2) { return ::engine::Label::createWithTTF(a0, a1, a2); }
-engine::Label * cc_Label_createWithTTF_16_4(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3) { return ::engine::Label::createWithTTF(a0, a1, a2, a3); }
-engine::Label * cc_Label_createWithTTF_17_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3, engine::TextHAlignment a4) { return ::engine::Label::createWithTTF(a0, a1, a2, a3, a4); }
-engine::Label * cc_Label_createWithBMFont_18_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::Label::createWithBMFont(a0, a1); }
-engine::Label * cc_Label_createWithBMFont_19_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, engine::TextHAlignment a2) { return ::engine::Label::createWithBMFont(a0, a1, a2); }
-void cc_Label_enableOutline_20_1(::engine::Label* self, const engine::Color4B & a0) { return self->enableOutline(a0); }
-void cc_Label_enableShadow_21_0(::engine::Label* self) { return self->enableShadow(); }
-void cc_Label_enableShadow_22_1(::engine::Label* self, const engine::Color4B & a0) { return self->enableShadow(a0); }
-void cc_Label_enableShadow_23_2(::engine::Label* self, const engine::Color4B & a0, const engine::Size & a1) { return self->enableShadow(a0, a1); }
-engine::ParticleBatchNode * cc_ParticleBatchNode_create_24_1(const std::basic_string<char> & a0) { return ::engine::ParticleBatchNode::create(a0); }
+void cc_Node_setCameraMask_10_1(::engine::Node* self, unsigned short a0) { return self->setCameraMask(a0); }
+engine::Sprite * cc_Sprite_createWithTexture_11_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::Sprite::createWithTexture(a0, a1); }
+void cc_Sprite_setTextureRect_12_1(::engine::Sprite* self, const engine::Rect & a0) { return self->setTextureRect(a0); }
+engine::Label * cc_Label_createWithSystemFont_13_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2) { return ::engine::Label::createWithSystemFont(a0, a1, a2); }
+engine::Label * cc_Label_createWithSystemFont_14_4(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3) { return ::engine::Label::createWithSystemFont(a0, a1, a2, a3); }
+engine::Label * cc_Label_createWithSystemFont_15_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3, engine::TextHAlignment a4) { return ::engine::Label::createWithSystemFont(a0, a1, a2, a3, a4); }
+engine::Label * cc_Label_createWithTTF_16_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2) { return ::engine::Label::createWithTTF(a0, a1, a2); }
+engine::Label * cc_Label_createWithTTF_17_4(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3) { return ::engine::Label::createWithTTF(a0, a1, a2, a3); }
+engine::Label * cc_Label_createWithTTF_18_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, float a2, const engine::Size & a3, engine::TextHAlignment a4) { return ::engine::Label::createWithTTF(a0, a1, a2, a3, a4); }
+engine::Label * cc_Label_createWithBMFont_19_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::Label::createWithBMFont(a0, a1); }
+engine::Label * cc_Label_createWithBMFont_20_3(const std::basic_string<char> & a0, const std::basic_string<char> & a1, engine::TextHAlignment a2) { return ::engine::Label::createWithBMFont(a0, a1, a2); }
+void cc_Label_enableOutline_21_1(::engine::Label* self, const engine::Color4B & a0) { return self->enableOutline(a0); }
+void cc_Label_enableShadow_22_0(::engine::Label* self) { return self->enableShadow(); }
+void cc_Label_enableShadow_23_1(::engine::Label* self, const engine::Color4B & a0) { return self->enableShadow(a0); }
+void cc_Label_enableShadow_24_2(::engine::Label* self, const engine::Color4B & a0, const engine::Size & a1) { return self->enableShadow(a0, a1); }
 engine::ParticleBatchNode * cc_ParticleBatchNode_create_25_1(const std::basic_string<char> & a0) { return ::engine::ParticleBatchNode::create(a0); }
-engine::ParticleBatchNode * cc_ParticleBatchNode_createWithTexture_26_1(engine::Texture2D * a0) { return ::engine::ParticleBatchNode::createWithTexture(a0); }
-engine::SpriteBatchNode * cc_SpriteBatchNode_create_27_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
+engine::ParticleBatchNode * cc_ParticleBatchNode_create_26_1(const std::basic_string<char> & a0) { return ::engine::ParticleBatchNode::create(a0); }
+engine::ParticleBatchNode * cc_ParticleBatchNode_createWithTexture_27_1(engine::Texture2D * a0) { return ::engine::ParticleBatchNode::createWithTexture(a0); }
 engine::SpriteBatchNode * cc_SpriteBatchNode_create_28_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
-engine::SpriteBatchNode * cc_SpriteBatchNode_createWithTexture_29_1(engine::Texture2D * a0) { return ::engine::SpriteBatchNode::createWithTexture(a0); }
-void cc_EventDispatcher_addEventListenerWithFixedPriority_30_2(::engine::EventDispatcher* self, engine::EventListener * a0, int a1) { return self->addEventListenerWithFixedPriority(a0, a1); }
-std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_31_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
-void cc_FileUtils_addSearchPath_32_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
-void cc_FileUtils_addSearchResolutionsOrder_33_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
-engine::Texture2D * cc_Texture2D_create_34_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
-engine::GLViewImpl * cc_GLViewImpl_createWithRect_35_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
-bool cc_UserDefault_getBoolForKey_36_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
-int cc_UserDefault_getIntegerForKey_37_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
-float cc_UserDefault_getFloatForKey_38_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
-double cc_UserDefault_getDoubleForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
-engine::MenuItemSprite * cc_MenuItemSprite_create_40_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
-engine::MenuItemImage * cc_MenuItemImage_create_41_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
-void cc_Camera_lookAt_42_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
-void cc_TMXLayer_setTileGID_43_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
-engine::Properties * cc_Properties_getNamespace_44_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
-engine::Properties * cc_Properties_getNamespace_45_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
-std::basic_string<char> cc_Properties_getString_46_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-bool cc_Properties_getBool_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-void cc_ParallaxNode_addChild_48_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
-void cc_ParallaxNode_addChild_49_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
-void cc_ProtectedNode_addProtectedChild_50_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
-void cc_ProtectedNode_addProtectedChild_51_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
-void cc_ProtectedNode_removeProtectedChild_52_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
-void cc_ProtectedNode_removeProtectedChildByTag_53_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
-engine::FontAtlas * cc_FontAtlas_create_54_0() { return ::engine::FontAtlas::create(); }
-engine::SpriteFrame * cc_SpriteFrame_createWithTexture_55_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+engine::SpriteBatchNode * cc_SpriteBatchNode_create_29_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
+engine::SpriteBatchNode * cc_SpriteBatchNode_createWithTexture_30_1(engine::Texture2D * a0) { return ::engine::SpriteBatchNode::createWithTexture(a0); }
+void cc_EventDispatcher_addEventListenerWithFixedPriority_31_2(::engine::EventDispatcher* self, engine::EventListener * a0, int a1) { return self->addEventListenerWithFixedPriority(a0, a1); }
+std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_32_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
+void cc_FileUtils_addSearchPath_33_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
+void cc_FileUtils_addSearchResolutionsOrder_34_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
+engine::Texture2D * cc_Texture2D_create_35_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
+engine::GLViewImpl * cc_GLViewImpl_createWithRect_36_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
+bool cc_UserDefault_getBoolForKey_37_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
+int cc_UserDefault_getIntegerForKey_38_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
+float cc_UserDefault_getFloatForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
+double cc_UserDefault_getDoubleForKey_40_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
+engine::MenuItemSprite * cc_MenuItemSprite_create_41_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
+engine::MenuItemImage * cc_MenuItemImage_create_42_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
+void cc_Camera_lookAt_43_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
+void cc_TMXLayer_setTileGID_44_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
+engine::Properties * cc_Properties_getNamespace_45_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
+engine::Properties * cc_Properties_getNamespace_46_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
+std::basic_string<char> cc_Properties_getString_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+bool cc_Properties_getBool_48_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+void cc_ParallaxNode_addChild_49_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
+void cc_ParallaxNode_addChild_50_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
+void cc_ProtectedNode_addProtectedChild_51_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
+void cc_ProtectedNode_addProtectedChild_52_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
+void cc_ProtectedNode_removeProtectedChild_53_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
+void cc_ProtectedNode_removeProtectedChildByTag_54_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
+engine::FontAtlas * cc_FontAtlas_create_55_0() { return ::engine::FontAtlas::create(); }
+engine::SpriteFrame * cc_SpriteFrame_createWithTexture_56_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
 
 const Method kcc_MoveByMethods[] = {
     {"create", {classFunction<static_cast<engine::MoveBy * (*)(float, const engine::Vec2 &)>(&::engine::MoveBy::create)>()}},
@@ -624,6 +625,8 @@ const Method kcc_NodeMethods[] = {
     {"draw", {method<static_cast<void (::engine::Node::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::Node::draw)>()}},
     {"setGlobalZOrder", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setGlobalZOrder)>()}},
     {"getGlobalZOrder", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getGlobalZOrder)>()}},
+    {"setCameraMask", {method<&cc_Node_setCameraMask_10_1>(), method<static_cast<void (::engine::Node::*)(unsigned short, bool)>(&::engine::Node::setCameraMask)>()}},
+    {"getCameraMask", {method<static_cast<unsigned short (::engine::Node::*)() const>(&::engine::Node::getCameraMask)>()}},
     {"setGLProgramState", {method<static_cast<void (::engine::Node::*)(engine::GLProgramState *)>(&::engine::Node::setGLProgramState)>()}},
     {"getGLProgramState", {method<static_cast<engine::GLProgramState * (::engine::Node::*)() const>(&::engine::Node::getGLProgramState)>()}},
     {"setGLProgram", {method<static_cast<void (::engine::Node::*)(engine::GLProgram *)>(&::engine::Node::setGLProgram)>()}},
@@ -662,6 +665,9 @@ const Method kcc_ComponentMethods[] = {
 const Method kcc_SceneMethods[] = {
     {"create", {classFunction<static_cast<engine::Scene * (*)()>(&::engine::Scene::create)>()}},
     {"createWithPhysics", {classFunction<static_cast<engine::Scene * (*)()>(&::engine::Scene::createWithPhysics)>()}},
+    {"getDefaultCamera", {method<static_cast<engine::Camera * (::engine::Scene::*)() const>(&::engine::Scene::getDefaultCamera)>()}},
+    {"getCameras", {method<static_cast<std::vector<engine::Camera *> (::engine::Scene::*)() const>(&::engine::Scene::getCameras)>()}},
+    {"render", {method<static_cast<void (::engine::Scene::*)(engine::Renderer *)>(&::engine::Scene::render)>()}},
     {"getPhysicsWorld", {method<static_cast<engine::PhysicsWorld * (::engine::Scene::*)() const>(&::engine::Scene::getPhysicsWorld)>()}},
     {"getPhysics3DWorld", {method<static_cast<engine::Physics3DWorld * (::engine::Scene::*)() const>(&::engine::Scene::getPhysics3DWorld)>()}},
     {"setPhysics3DDebugCamera", {method<static_cast<void (::engine::Scene::*)(engine::Camera *)>(&::engine::Scene::setPhysics3DDebugCamera)>()}},
@@ -708,7 +714,7 @@ const Method kcc_LayerGradientMethods[] = {
 };
 const Method kcc_SpriteMethods[] = {
     {"create", {classFunction<static_cast<engine::Sprite * (*)()>(&::engine::Sprite::create)>(), classFunction<static_cast<engine::Sprite * (*)(const std::basic_string<char> &)>(&::engine::Sprite::create)>(), classFunction<static_cast<engine::Sprite * (*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::Sprite::create)>()}},
-    {"createWithTexture", {classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *)>(&::engine::Sprite::createWithTexture)>(), classFunction<&cc_Sprite_createWithTexture_10_2>(), classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::Sprite::createWithTexture)>()}},
+    {"createWithTexture", {classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *)>(&::engine::Sprite::createWithTexture)>(), classFunction<&cc_Sprite_createWithTexture_11_2>(), classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::Sprite::createWithTexture)>()}},
     {"createWithSpriteFrame", {classFunction<static_cast<engine::Sprite * (*)(engine::SpriteFrame *)>(&::engine::Sprite::createWithSpriteFrame)>()}},
     {"createWithSpriteFrameName", {classFunction<static_cast<engine::Sprite * (*)(const std::basic_string<char> &)>(&::engine::Sprite::createWithSpriteFrameName)>()}},
     {"setSpriteFrame", {method<static_cast<void (::engine::Sprite::*)(engine::SpriteFrame *)>(&::engine::Sprite::setSpriteFrame)>(), method<static_cast<void (::engine::Sprite::*)(const std::basic_string<char> &)>(&::engine::Sprite::setSpriteFrame)>()}},
@@ -716,7 +722,7 @@ const Method kcc_SpriteMethods[] = {
     {"isFrameDisplayed", {method<static_cast<bool (::engine::Sprite::*)(const engine::SpriteFrame *) const>(&::engine::Sprite::isFrameDisplayed)>()}},
     {"setTexture", {method<static_cast<void (::engine::Sprite::*)(engine::Texture2D *)>(&::engine::Sprite::setTexture)>(), method<static_cast<void (::engine::Sprite::*)(const std::basic_string<char> &)>(&::engine::Sprite::setTexture)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::Sprite::*)() const>(&::engine::Sprite::getTexture)>()}},
-    {"setTextureRect", {method<&cc_Sprite_setTextureRect_11_1>(), method<static_cast<void (::engine::Sprite::*)(const engine::Rect &, bool)>(&::engine::Sprite::setTextureRect)>()}},
+    {"setTextureRect", {method<&cc_Sprite_setTextureRect_12_1>(), method<static_cast<void (::engine::Sprite::*)(const engine::Rect &, bool)>(&::engine::Sprite::setTextureRect)>()}},
     {"getTextureRect", {method<static_cast<const engine::Rect & (::engine::Sprite::*)() const>(&::engine::Sprite::getTextureRect)>()}},
     {"isTextureRectRotated", {method<static_cast<bool (::engine::Sprite::*)() const>(&::engine::Sprite::isTextureRectRotated)>()}},
     {"setFlippedX", {method<static_cast<void (::engine::Sprite::*)(bool)>(&::engine::Sprite::setFlippedX)>()}},
@@ -732,9 +738,9 @@ const Method kcc_SpriteMethods[] = {
 };
 const Method kcc_LabelMethods[] = {
     {"create", {classFunction<static_cast<engine::Label * (*)()>(&::engine::Label::create)>()}},
-    {"createWithSystemFont", {classFunction<&cc_Label_createWithSystemFont_12_3>(), classFunction<&cc_Label_createWithSystemFont_13_4>(), classFunction<&cc_Label_createWithSystemFont_14_5>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, float, const engine::Size &, engine::TextHAlignment, engine::TextVAlignment)>(&::engine::Label::createWithSystemFont)>()}},
-    {"createWithTTF", {classFunction<&cc_Label_createWithTTF_15_3>(), classFunction<&cc_Label_createWithTTF_16_4>(), classFunction<&cc_Label_createWithTTF_17_5>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, float, const engine::Size &, engine::TextHAlignment, engine::TextVAlignment)>(&::engine::Label::createWithTTF)>()}},
-    {"createWithBMFont", {classFunction<&cc_Label_createWithBMFont_18_2>(), classFunction<&cc_Label_createWithBMFont_19_3>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::TextHAlignment, int)>(&::engine::Label::createWithBMFont)>()}},
+    {"createWithSystemFont", {classFunction<&cc_Label_createWithSystemFont_13_3>(), classFunction<&cc_Label_createWithSystemFont_14_4>(), classFunction<&cc_Label_createWithSystemFont_15_5>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, float, const engine::Size &, engine::TextHAlignment, engine::TextVAlignment)>(&::engine::Label::createWithSystemFont)>()}},
+    {"createWithTTF", {classFunction<&cc_Label_createWithTTF_16_3>(), classFunction<&cc_Label_createWithTTF_17_4>(), classFunction<&cc_Label_createWithTTF_18_5>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, float, const engine::Size &, engine::TextHAlignment, engine::TextVAlignment)>(&::engine::Label::createWithTTF)>()}},
+    {"createWithBMFont", {classFunction<&cc_Label_createWithBMFont_19_2>(), classFunction<&cc_Label_createWithBMFont_20_3>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::TextHAlignment, int)>(&::engine::Label::createWithBMFont)>()}},
     {"getTTFConfig", {method<static_cast<const engine::TTFConfig & (::engine::Label::*)() const>(&::engine::Label::getTTFConfig)>()}},
     {"getBMFontFilePath", {method<static_cast<const std::basic_string<char> & (::engine::Label::*)() const>(&::engine::Label::getBMFontFilePath)>()}},
     {"setString", {method<static_cast<void (::engine::Label::*)(const std::basic_string<char> &)>(&::engine::Label::setString)>()}},
@@ -755,11 +761,11 @@ const Method kcc_LabelMethods[] = {
     {"getMaxLineWidth", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getMaxLineWidth)>()}},
     {"setTextColor", {method<static_cast<void (::engine::Label::*)(const engine::Color4B &)>(&::engine::Label::setTextColor)>()}},
     {"getTextColor", {method<static_cast<const engine::Color4B & (::engine::Label::*)() const>(&::engine::Label::getTextColor)>()}},
-    {"enableOutline", {method<&cc_Label_enableOutline_20_1>(), method<static_cast<void (::engine::Label::*)(const engine::Color4B &, int)>(&::engine::Label::enableOutline)>()}},
+    {"enableOutline", {method<&cc_Label_enableOutline_21_1>(), method<static_cast<void (::engine::Label::*)(const engine::Color4B &, int)>(&::engine::Label::enableOutline)>()}},
     {"disableOutline", {method<static_cast<void (::engine::Label::*)()>(&::engine::Label::disableOutline)>()}},
     {"getOutlineSize", {method<static_cast<int (::engine::Label::*)() const>(&::engine::Label::getOutlineSize)>()}},
     {"getOutlineColor", {method<static_cast<const engine::Color4B & (::engine::Label::*)() const>(&::engine::Label::getOutlineColor)>()}},
-    {"enableShadow", {method<&cc_Label_enableShadow_21_0>(), method<&cc_Label_enableShadow_22_1>(), method<&cc_Label_enableShadow_23_2>(), method<static_cast<void (::engine::Label::*)(const engine::Color4B &, const engine::Size &, int)>(&::engine::Label::enableShadow)>()}},
+    {"enableShadow", {method<&cc_Label_enableShadow_22_0>(), method<&cc_Label_enableShadow_23_1>(), method<&cc_Label_enableShadow_24_2>(), method<static_cast<void (::engine::Label::*)(const engine::Color4B &, const engine::Size &, int)>(&::engine::Label::enableShadow)>()}},
     {"disableShadow", {method<static_cast<void (::engine::Label::*)()>(&::engine::Label::disableShadow)>()}},
     {"isShadowEnabled", {method<static_cast<bool (::engine::Label::*)() const>(&::engine::Label::isShadowEnabled)>()}},
     {"getShadowColor", {method<static_cast<const engine::Color4B & (::engine::Label::*)() const>(&::engine::Label::getShadowColor)>()}},
@@ -880,8 +886,8 @@ const Method kcc_ParticleSystemMethods[] = {
     {"draw", {method<static_cast<void (::engine::ParticleSystem::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParticleSystem::draw)>()}},
 };
 const Method kcc_ParticleBatchNodeMethods[] = {
-    {"create", {classFunction<&cc_ParticleBatchNode_create_24_1>(), classFunction<&cc_ParticleBatchNode_create_25_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>()}},
-    {"createWithTexture", {classFunction<&cc_ParticleBatchNode_createWithTexture_26_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(engine::Texture2D *, int)>(&::engine::ParticleBatchNode::createWithTexture)>()}},
+    {"create", {classFunction<&cc_ParticleBatchNode_create_25_1>(), classFunction<&cc_ParticleBatchNode_create_26_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::ParticleBatchNode::create)>()}},
+    {"createWithTexture", {classFunction<&cc_ParticleBatchNode_createWithTexture_27_1>(), classFunction<static_cast<engine::ParticleBatchNode * (*)(engine::Texture2D *, int)>(&::engine::ParticleBatchNode::createWithTexture)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::ParticleBatchNode::*)() const>(&::engine::ParticleBatchNode::getTexture)>()}},
     {"setTexture", {method<static_cast<void (::engine::ParticleBatchNode::*)(engine::Texture2D *)>(&::engine::ParticleBatchNode::setTexture)>()}},
     {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::ParticleBatchNode::*)() const>(&::engine::ParticleBatchNode::getTextureAtlas)>()}},
@@ -917,8 +923,8 @@ const Method kcc_AtlasNodeMethods[] = {
     {"draw", {method<static_cast<void (::engine::AtlasNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::AtlasNode::draw)>()}},
 };
 const Method kcc_SpriteBatchNodeMethods[] = {
-    {"create", {classFunction<&cc_SpriteBatchNode_create_27_1>(), classFunction<&cc_SpriteBatchNode_create_28_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>()}},
-    {"createWithTexture", {classFunction<&cc_SpriteBatchNode_createWithTexture_29_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(engine::Texture2D *, int)>(&::engine::SpriteBatchNode::createWithTexture)>()}},
+    {"create", {classFunction<&cc_SpriteBatchNode_create_28_1>(), classFunction<&cc_SpriteBatchNode_create_29_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(const std::basic_string<char> &, int)>(&::engine::SpriteBatchNode::create)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteBatchNode_createWithTexture_30_1>(), classFunction<static_cast<engine::SpriteBatchNode * (*)(engine::Texture2D *, int)>(&::engine::SpriteBatchNode::createWithTexture)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTexture)>()}},
     {"setTexture", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Texture2D *)>(&::engine::SpriteBatchNode::setTexture)>()}},
     {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTextureAtlas)>()}},
@@ -991,7 +997,7 @@ const Method kcc_SchedulerMethods[] = {
 };
 const Method kcc_EventDispatcherMethods[] = {
     {"addEventListenerWithSceneGraphPriority", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithSceneGraphPriority)>()}},
-    {"addEventListenerWithFixedPriority", {method<&cc_EventDispatcher_addEventListenerWithFixedPriority_30_2>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithFixedPriority)>()}},
+    {"addEventListenerWithFixedPriority", {method<&cc_EventDispatcher_addEventListenerWithFixedPriority_31_2>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithFixedPriority)>()}},
     {"addEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListenerCustom *)>(&::engine::EventDispatcher::addEventListener)>()}},
     {"removeEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *)>(&::engine::EventDispatcher::removeEventListener)>()}},
     {"removeEventListenersForTarget", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Node *)>(&::engine::EventDispatcher::removeEventListenersForTarget)>()}},
@@ -999,7 +1005,7 @@ const Method kcc_EventDispatcherMethods[] = {
     {"removeAllEventListeners", {method<static_cast<void (::engine::EventDispatcher::*)()>(&::engine::EventDispatcher::removeAllEventListeners)>()}},
     {"dispatchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Event *)>(&::engine::EventDispatcher::dispatchEvent)>()}},
     {"dispatchTouchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventTouch *)>(&::engine::EventDispatcher::dispatchTouchEvent)>()}},
-    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_31_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
+    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_32_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
     {"touchListenersInOrder", {method<static_cast<std::vector<engine::EventListenerTouchOneByOne *> (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::touchListenersInOrder)>()}},
     {"setEnabled", {method<static_cast<void (::engine::EventDispatcher::*)(bool)>(&::engine::EventDispatcher::setEnabled)>()}},
     {"isEnabled", {method<static_cast<bool (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::isEnabled)>()}},
@@ -1087,10 +1093,10 @@ const Method kcc_FileUtilsMethods[] = {
     {"setDefaultResourceRootPath", {method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &)>(&::engine::FileUtils::setDefaultResourceRootPath)>()}},
     {"getDefaultResourceRootPath", {method<static_cast<const std::basic_string<char> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getDefaultResourceRootPath)>()}},
     {"setSearchPaths", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchPaths)>()}},
-    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_32_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
+    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_33_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
     {"getSearchPaths", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchPaths)>()}},
     {"setSearchResolutionsOrder", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchResolutionsOrder)>()}},
-    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_33_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
+    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_34_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
     {"getSearchResolutionsOrder", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchResolutionsOrder)>()}},
     {"fullPathForFilename", {method<static_cast<std::basic_string<char> (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::fullPathForFilename)>()}},
     {"purgeCachedEntries", {method<static_cast<void (::engine::FileUtils::*)()>(&::engine::FileUtils::purgeCachedEntries)>()}},
@@ -1124,7 +1130,7 @@ const Method kcc_ImageMethods[] = {
     {"getDataLen", {method<static_cast<unsigned long (::engine::Image::*)() const>(&::engine::Image::getDataLen)>()}},
 };
 const Method kcc_Texture2DMethods[] = {
-    {"create", {classFunction<&cc_Texture2D_create_34_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
+    {"create", {classFunction<&cc_Texture2D_create_35_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
     {"getPixelsWide", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsWide)>()}},
     {"getPixelsHigh", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsHigh)>()}},
     {"getContentSize", {method<static_cast<const engine::Size & (::engine::Texture2D::*)() const>(&::engine::Texture2D::getContentSize)>()}},
@@ -1181,7 +1187,7 @@ const Method kcc_GLViewMethods[] = {
     {"keyCodeFromGlfw", {classFunction<static_cast<int (*)(int)>(&::engine::GLView::keyCodeFromGlfw)>()}},
 };
 const Method kcc_GLViewImplMethods[] = {
-    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_35_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
+    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_36_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
     {"create", {classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &)>(&::engine::GLViewImpl::create)>()}},
     {"getWin32Window", {method<static_cast<unsigned long (::engine::GLViewImpl::*)() const>(&::engine::GLViewImpl::getWin32Window)>()}},
     {"setFrameZoomFactor", {method<static_cast<void (::engine::GLViewImpl::*)(float)>(&::engine::GLViewImpl::setFrameZoomFactor)>()}},
@@ -1357,13 +1363,13 @@ const Method kcc_UserDefaultMethods[] = {
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::engine::UserDefault::destroyInstance)>()}},
     {"getStringForKey", {method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>(), method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>()}},
     {"setStringForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::UserDefault::setStringForKey)>()}},
-    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_36_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
+    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_37_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
     {"setBoolForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, bool)>(&::engine::UserDefault::setBoolForKey)>()}},
-    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_37_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
+    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_38_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
     {"setIntegerForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, int)>(&::engine::UserDefault::setIntegerForKey)>()}},
-    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_38_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
+    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_39_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
     {"setFloatForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, float)>(&::engine::UserDefault::setFloatForKey)>()}},
-    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_39_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
+    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_40_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
     {"setDoubleForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, double)>(&::engine::UserDefault::setDoubleForKey)>()}},
     {"deleteValueForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &)>(&::engine::UserDefault::deleteValueForKey)>()}},
     {"flush", {method<static_cast<bool (::engine::UserDefault::*)()>(&::engine::UserDefault::flush)>()}},
@@ -1695,7 +1701,7 @@ const Method kcc_MenuItemFontMethods[] = {
     {"getFontNameObj", {method<static_cast<const std::basic_string<char> & (::engine::MenuItemFont::*)() const>(&::engine::MenuItemFont::getFontNameObj)>()}},
 };
 const Method kcc_MenuItemSpriteMethods[] = {
-    {"create", {classFunction<&cc_MenuItemSprite_create_40_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
+    {"create", {classFunction<&cc_MenuItemSprite_create_41_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
     {"setNormalImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setNormalImage)>()}},
     {"getNormalImage", {method<static_cast<engine::Node * (::engine::MenuItemSprite::*)() const>(&::engine::MenuItemSprite::getNormalImage)>()}},
     {"setSelectedImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setSelectedImage)>()}},
@@ -1707,7 +1713,7 @@ const Method kcc_MenuItemSpriteMethods[] = {
     {"setEnabled", {method<static_cast<void (::engine::MenuItemSprite::*)(bool)>(&::engine::MenuItemSprite::setEnabled)>()}},
 };
 const Method kcc_MenuItemImageMethods[] = {
-    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_41_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
+    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_42_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
 };
 const Method kcc_MenuItemToggleMethods[] = {
     {"create", {classFunction<static_cast<engine::MenuItemToggle * (*)()>(&::engine::MenuItemToggle::create)>()}},
@@ -1741,13 +1747,18 @@ const Method kcc_CameraMethods[] = {
     {"getViewMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewMatrix)>()}},
     {"getViewProjectionMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewProjectionMatrix)>()}},
     {"unproject", {method<static_cast<engine::Vec3 (::engine::Camera::*)(const engine::Vec3 &) const>(&::engine::Camera::unproject)>()}},
-    {"lookAt", {method<&cc_Camera_lookAt_42_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
+    {"lookAt", {method<&cc_Camera_lookAt_43_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
     {"setCameraFlag", {method<static_cast<void (::engine::Camera::*)(engine::CameraFlag)>(&::engine::Camera::setCameraFlag)>()}},
     {"getCameraFlag", {method<static_cast<engine::CameraFlag (::engine::Camera::*)() const>(&::engine::Camera::getCameraFlag)>()}},
+    {"setDepth", {method<static_cast<void (::engine::Camera::*)(signed char)>(&::engine::Camera::setDepth)>()}},
+    {"getDepth", {method<static_cast<signed char (::engine::Camera::*)() const>(&::engine::Camera::getDepth)>()}},
+    {"getVisitingCamera", {classFunction<static_cast<engine::Camera * (*)()>(&::engine::Camera::getVisitingCamera)>()}},
     {"setBackgroundBrush", {method<static_cast<void (::engine::Camera::*)(engine::CameraBackgroundBrush *)>(&::engine::Camera::setBackgroundBrush)>()}},
     {"getBackgroundBrush", {method<static_cast<engine::CameraBackgroundBrush * (::engine::Camera::*)() const>(&::engine::Camera::getBackgroundBrush)>()}},
     {"clearBackground", {method<static_cast<void (::engine::Camera::*)()>(&::engine::Camera::clearBackground)>()}},
     {"visit", {method<static_cast<void (::engine::Camera::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::Camera::visit)>()}},
+    {"onEnter", {method<static_cast<void (::engine::Camera::*)()>(&::engine::Camera::onEnter)>()}},
+    {"onExit", {method<static_cast<void (::engine::Camera::*)()>(&::engine::Camera::onExit)>()}},
 };
 const Method kcc_TMXLayerMethods[] = {
     {"create", {classFunction<static_cast<engine::TMXLayer * (*)(const std::basic_string<char> &, const engine::Size &, const engine::Size &)>(&::engine::TMXLayer::create)>()}},
@@ -1757,7 +1768,7 @@ const Method kcc_TMXLayerMethods[] = {
     {"setLayerSize", {method<static_cast<bool (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setLayerSize)>()}},
     {"getMapTileSize", {method<static_cast<const engine::Size & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getMapTileSize)>()}},
     {"setMapTileSize", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setMapTileSize)>()}},
-    {"setTileGID", {method<&cc_TMXLayer_setTileGID_43_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
+    {"setTileGID", {method<&cc_TMXLayer_setTileGID_44_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
     {"removeTileAt", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::removeTileAt)>()}},
     {"getPositionAt", {method<static_cast<engine::Vec2 (::engine::TMXLayer::*)(const engine::Vec2 &) const>(&::engine::TMXLayer::getPositionAt)>()}},
     {"getProperties", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getProperties)>()}},
@@ -1820,12 +1831,12 @@ const Method kcc_TMXObjectGroupMethods[] = {
 };
 const Method kcc_PropertiesMethods[] = {
     {"createNonRefCounted", {classFunction<static_cast<engine::Properties * (*)(const std::basic_string<char> &)>(&::engine::Properties::createNonRefCounted)>()}},
-    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_44_1>(), method<&cc_Properties_getNamespace_45_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
+    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_45_1>(), method<&cc_Properties_getNamespace_46_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
     {"getId", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getId)>()}},
     {"getNamespaces", {method<static_cast<std::vector<const engine::Properties *> (::engine::Properties::*)() const>(&::engine::Properties::getNamespaces)>()}},
     {"exists", {method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::exists)>()}},
-    {"getString", {method<&cc_Properties_getString_46_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
-    {"getBool", {method<&cc_Properties_getBool_47_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
+    {"getString", {method<&cc_Properties_getString_47_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
+    {"getBool", {method<&cc_Properties_getBool_48_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
     {"getInt", {method<static_cast<int (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getInt)>()}},
     {"getFloat", {method<static_cast<float (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getFloat)>()}},
     {"setString", {method<static_cast<void (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::Properties::setString)>()}},
@@ -1847,17 +1858,17 @@ const Method kcc_ClippingRectangleNodeMethods[] = {
 };
 const Method kcc_ParallaxNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ParallaxNode * (*)()>(&::engine::ParallaxNode::create)>()}},
-    {"addChild", {method<&cc_ParallaxNode_addChild_48_1>(), method<&cc_ParallaxNode_addChild_49_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
+    {"addChild", {method<&cc_ParallaxNode_addChild_49_1>(), method<&cc_ParallaxNode_addChild_50_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
     {"updateChildPositions", {method<static_cast<void (::engine::ParallaxNode::*)()>(&::engine::ParallaxNode::updateChildPositions)>()}},
     {"visit", {method<static_cast<void (::engine::ParallaxNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParallaxNode::visit)>()}},
 };
 const Method kcc_ProtectedNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ProtectedNode * (*)()>(&::engine::ProtectedNode::create)>()}},
-    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_50_1>(), method<&cc_ProtectedNode_addProtectedChild_51_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
+    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_51_1>(), method<&cc_ProtectedNode_addProtectedChild_52_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
     {"getProtectedChildByTag", {method<static_cast<engine::Node * (::engine::ProtectedNode::*)(int) const>(&::engine::ProtectedNode::getProtectedChildByTag)>()}},
     {"getProtectedChildren", {method<static_cast<const std::vector<engine::Node *> & (::engine::ProtectedNode::*)() const>(&::engine::ProtectedNode::getProtectedChildren)>()}},
-    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_52_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
-    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_53_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
+    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_53_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
+    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_54_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
     {"removeAllProtectedChildren", {method<static_cast<void (::engine::ProtectedNode::*)()>(&::engine::ProtectedNode::removeAllProtectedChildren)>()}},
     {"removeAllProtectedChildrenWithCleanup", {method<static_cast<void (::engine::ProtectedNode::*)(bool)>(&::engine::ProtectedNode::removeAllProtectedChildrenWithCleanup)>()}},
     {"reorderProtectedChild", {method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int)>(&::engine::ProtectedNode::reorderProtectedChild)>()}},
@@ -1918,7 +1929,7 @@ const Method kcc_TextureAtlasMethods[] = {
     {"fillWithEmptyQuadsFromIndex", {method<static_cast<bool (::engine::TextureAtlas::*)(int, int)>(&::engine::TextureAtlas::fillWithEmptyQuadsFromIndex)>()}},
 };
 const Method kcc_FontAtlasMethods[] = {
-    {"create", {classFunction<&cc_FontAtlas_create_54_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
+    {"create", {classFunction<&cc_FontAtlas_create_55_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getFontName)>()}},
     {"getLetterCount", {method<static_cast<unsigned long (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getLetterCount)>()}},
     {"addTexture", {method<static_cast<void (::engine::FontAtlas::*)(engine::Texture2D *, int)>(&::engine::FontAtlas::addTexture)>()}},
@@ -2115,7 +2126,7 @@ const Method kcc_TransitionShrinkGrowMethods[] = {
     {"create", {classFunction<static_cast<engine::TransitionShrinkGrow * (*)(float, engine::Scene *)>(&::engine::TransitionShrinkGrow::create)>()}},
 };
 const Method kcc_SpriteFrameMethods[] = {
-    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_55_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_56_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
     {"create", {classFunction<static_cast<engine::SpriteFrame * (*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::SpriteFrame::create)>()}},
     {"clone", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::clone)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::getTexture)>()}},
@@ -2764,6 +2775,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Node", "draw", nullptr},
     {"cc.Node", "setGlobalZOrder", nullptr},
     {"cc.Node", "getGlobalZOrder", nullptr},
+    {"cc.Node", "setCameraMask", nullptr},
+    {"cc.Node", "getCameraMask", nullptr},
     {"cc.Node", "setGLProgramState", nullptr},
     {"cc.Node", "getGLProgramState", nullptr},
     {"cc.Node", "setGLProgram", nullptr},
@@ -2798,6 +2811,10 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Component", "onRemove", nullptr},
     {"cc.Scene", "create", nullptr},
     {"cc.Scene", "createWithPhysics", nullptr},
+    {"cc.Scene", "getDefaultCamera", nullptr},
+    {"cc.Scene", "getCameras", nullptr},
+    {"cc.Scene", "render", nullptr},
+    {"cc.Scene", "getLights", "a list of 'engine::BaseLight *' has no writer"},
     {"cc.Scene", "getPhysicsWorld", nullptr},
     {"cc.Scene", "getPhysics3DWorld", nullptr},
     {"cc.Scene", "setPhysics3DDebugCamera", nullptr},
@@ -3743,10 +3760,15 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Camera", "lookAt", nullptr},
     {"cc.Camera", "setCameraFlag", nullptr},
     {"cc.Camera", "getCameraFlag", nullptr},
+    {"cc.Camera", "setDepth", nullptr},
+    {"cc.Camera", "getDepth", nullptr},
+    {"cc.Camera", "getVisitingCamera", nullptr},
     {"cc.Camera", "setBackgroundBrush", nullptr},
     {"cc.Camera", "getBackgroundBrush", nullptr},
     {"cc.Camera", "clearBackground", nullptr},
     {"cc.Camera", "visit", nullptr},
+    {"cc.Camera", "onEnter", nullptr},
+    {"cc.Camera", "onExit", nullptr},
     {"cc.TMXLayer", "create", nullptr},
     {"cc.TMXLayer", "getLayerName", nullptr},
     {"cc.TMXLayer", "setLayerName", nullptr},

@@ -86,6 +86,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.NavMesh", "removeNavMeshObstacle", nullptr},
     {"cc.NavMesh", "setDebugDrawEnable", nullptr},
     {"cc.NavMesh", "isDebugDrawEnabled", nullptr},
+    {"cc.NavMesh", "debugLines", "writes through its argument ('engine::DebugLines &')"},
     {"cc.NavMesh", "findNearestPoint", "'engine::Vec3 *' is not an object scripts know"},
     {"cc.NavMesh", "getCrowd", "returns 'dtCrowd *', not an object scripts know"},
     {"cc.NavMeshAgent", "create", nullptr},

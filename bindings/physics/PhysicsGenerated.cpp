@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Node.h"
 
 namespace bindings {
@@ -212,6 +213,7 @@ const Method kcc_PhysicsWorldMethods[] = {
     {"setAutoStep", {method<static_cast<void (::engine::PhysicsWorld::*)(bool)>(&::engine::PhysicsWorld::setAutoStep)>()}},
     {"getDebugDrawMask", {method<static_cast<int (::engine::PhysicsWorld::*)() const>(&::engine::PhysicsWorld::getDebugDrawMask)>()}},
     {"setDebugDrawMask", {method<static_cast<void (::engine::PhysicsWorld::*)(int)>(&::engine::PhysicsWorld::setDebugDrawMask)>()}},
+    {"debugDraw", {method<static_cast<void (::engine::PhysicsWorld::*)(engine::DrawNode *) const>(&::engine::PhysicsWorld::debugDraw)>()}},
     {"update", {method<static_cast<void (::engine::PhysicsWorld::*)(float)>(&::engine::PhysicsWorld::update)>()}},
     {"step", {method<static_cast<void (::engine::PhysicsWorld::*)(float)>(&::engine::PhysicsWorld::step)>()}},
     {"isBusy", {method<static_cast<bool (::engine::PhysicsWorld::*)() const>(&::engine::PhysicsWorld::isBusy)>()}},
@@ -542,6 +544,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.PhysicsWorld", "setAutoStep", nullptr},
     {"cc.PhysicsWorld", "getDebugDrawMask", nullptr},
     {"cc.PhysicsWorld", "setDebugDrawMask", nullptr},
+    {"cc.PhysicsWorld", "debugDraw", nullptr},
     {"cc.PhysicsWorld", "update", nullptr},
     {"cc.PhysicsWorld", "step", nullptr},
     {"cc.PhysicsWorld", "cpSpaceHandle", "returns 'cpSpace *', not an object scripts know"},

@@ -344,6 +344,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Physics3DWorld", "stepSimulate", nullptr},
     {"cc.Physics3DWorld", "setDebugDrawEnable", nullptr},
     {"cc.Physics3DWorld", "isDebugDrawEnabled", nullptr},
+    {"cc.Physics3DWorld", "debugLines", "writes through its argument ('engine::DebugLines &')"},
     {"cc.Physics3DWorld", "rayCast", "'engine::Physics3DWorld::HitResult *' is not an object scripts know"},
     {"cc.Physics3DWorld", "sweepShape", "'engine::Physics3DWorld::HitResult *' is not an object scripts know"},
     {"cc.Physics3DWorld", "collisionCheckingNeeded", nullptr},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Mat4.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -18,6 +19,23 @@ Vec3 turnedToWorld(const Node* node, const Vec3& direction) {
 }
 
 }  // namespace
+
+BaseLight::~BaseLight() {
+    if (_scene) _scene->removeLight(this);
+}
+
+void BaseLight::onEnter() {
+    Node::onEnter();
+    if (_scene) return;
+    _scene = getScene();
+    if (_scene) _scene->addLight(this);
+}
+
+void BaseLight::onExit() {
+    if (_scene) _scene->removeLight(this);
+    _scene = nullptr;
+    Node::onExit();
+}
 
 DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& color) {
     auto* light = new DirectionLight;

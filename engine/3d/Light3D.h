@@ -5,7 +5,9 @@
 // from its position up to its range, a spot light from its position along its
 // direction inside a cone (inner and outer half-angles in radians, whose cosines
 // the shading uses) up to its range; an ambient light lights everything evenly.
-// Headless scenes keep the settings; no shading reads them here. Main thread only.
+// A light in a running scene's tree joins the scene's lights while it runs, and
+// 3D sprites and terrain of that scene are shaded by them
+// (engine/3d/LightShading.h). Main thread only.
 #include <cstdint>
 
 #include "engine/base/Types.h"
@@ -29,6 +31,10 @@ public:
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
 
+    void onEnter() override;
+    void onExit() override;
+    ~BaseLight() override;
+
 protected:
     BaseLight() = default;
 
@@ -36,6 +42,8 @@ private:
     float _intensity = 1.f;
     uint32_t _lightFlag = 1;
     bool _enabled = true;
+    Scene* _scene = nullptr;   // the scene whose lights it joined (not retained)
+    friend class Scene;
 };
 
 class DirectionLight : public BaseLight {
@@ -55,18 +63,17 @@ private:
 
 class PointLight : public BaseLight {
 public:
-    // At (position.x, position.y) of its parent; position.z is kept beside.
+    // At position in its parent's space (z included).
     static PointLight* create(const Vec3& position, const Color3B& color, float range);
     LightType getLightType() const override { return LightType::POINT; }
     void setRange(float range) { _range = range; }
     float getRange() const { return _range; }
-    void setPositionZ(float z) { _positionZ = z; }
-    float getPositionZ() const { return _positionZ; }
+    void setPositionZ(float z) { Node::setPositionZ(z); }
+    float getPositionZ() const { return Node::getPositionZ(); }
 
 private:
     PointLight() = default;
     float _range = 0;
-    float _positionZ = 0;
 };
 
 class SpotLight : public BaseLight {
@@ -85,8 +92,8 @@ public:
     void setOuterAngle(float angle);
     float getOuterAngle() const { return _outerAngle; }
     float getCosOuterAngle() const { return _cosOuterAngle; }
-    void setPositionZ(float z) { _positionZ = z; }
-    float getPositionZ() const { return _positionZ; }
+    void setPositionZ(float z) { Node::setPositionZ(z); }
+    float getPositionZ() const { return Node::getPositionZ(); }
 
 private:
     SpotLight() = default;
@@ -94,7 +101,6 @@ private:
     float _range = 0;
     float _innerAngle = 0, _cosInnerAngle = 1;
     float _outerAngle = 0, _cosOuterAngle = 1;
-    float _positionZ = 0;
 };
 
 class AmbientLight : public BaseLight {

@@ -1,5 +1,6 @@
 #include "engine/3d/Mesh.h"
 
+#include "engine/material/Material.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
@@ -27,6 +28,7 @@ Mesh* Mesh::create(const ObjMesh& source) {
     mesh->_normals = source.normals;
     mesh->_texCoords = source.texCoords;
     mesh->_textureFileName = source.diffuseTexture;
+    mesh->_colors = source.colors;
     mesh->_indexData = MeshIndexData::create(source.name, source.indices, source.positions);
     mesh->_indexData->retain();
     mesh->autorelease();
@@ -36,7 +38,10 @@ Mesh* Mesh::create(const ObjMesh& source) {
 Mesh::~Mesh() {
     if (_indexData) _indexData->release();
     if (_texture) _texture->release();
+    if (_material) _material->release();
 }
+
+void Mesh::setMaterial(Material* material) { assignRetained(_material, material); }
 
 void Mesh::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 

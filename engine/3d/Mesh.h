@@ -4,6 +4,8 @@
 // drawn with and whether it is drawn at all. The triangle list is a
 // MeshIndexData of its own, named after the mesh. Vertex layout and spaces are
 // those of ObjMesh (engine/3d/ObjReader.h); the box is in the model's space.
+// A mesh keeps its model's material colours, and may be given a material
+// (engine/material/Material.h) that its sprite then draws it through.
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 namespace engine {
 
+class Material;
 class MeshSkin;
 class Texture2D;
 
@@ -66,6 +69,11 @@ public:
     // The skin binding the mesh to a skeleton; models without bones have none.
     MeshSkin* getSkin() const { return nullptr; }
     const AABB& getAABB() const { return _indexData->getAABB(); }
+    // The model's material colours for this mesh (ambient, diffuse, specular, shininess).
+    const ObjMaterialColors& getMaterialColors() const { return _colors; }
+    // Retained; null: drawn by the sprite's own lit program.
+    void setMaterial(Material* material);
+    Material* getMaterial() const { return _material; }
 
 private:
     Mesh() = default;
@@ -75,6 +83,8 @@ private:
     MeshIndexData* _indexData = nullptr;
     std::string _textureFileName;
     Texture2D* _texture = nullptr;
+    Material* _material = nullptr;
+    ObjMaterialColors _colors;
     bool _visible = true;
 };
 

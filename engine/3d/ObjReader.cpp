@@ -1,5 +1,7 @@
 #include "engine/3d/ObjReader.h"
 
+#include <cmath>
+
 #include <tiny_obj_loader.h>
 
 #include <cstdint>
@@ -46,6 +48,9 @@ public:
 private:
     std::string _folder;
 };
+
+// Material numbers from the file; a value that is not finite counts as fallback.
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 struct VertexKey {
     int position, normal, texCoord;
@@ -130,8 +135,15 @@ bool buildMesh(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& shape,
     if (!shape.mesh.material_ids.empty()) {
         const int material = shape.mesh.material_ids.front();
         if (material >= 0 && static_cast<size_t>(material) < materials.size()) {
-            mesh.diffuseTexture = joined(folder, materials[static_cast<size_t>(material)].diffuse_texname);
-            if (materials[static_cast<size_t>(material)].diffuse_texname.empty()) mesh.diffuseTexture.clear();
+            const tinyobj::material_t& used = materials[static_cast<size_t>(material)];
+            mesh.diffuseTexture = joined(folder, used.diffuse_texname);
+            if (used.diffuse_texname.empty()) mesh.diffuseTexture.clear();
+            for (int i = 0; i < 3; ++i) {
+                mesh.colors.ambient[i] = finiteOr(used.ambient[i], 0.f);
+                mesh.colors.diffuse[i] = finiteOr(used.diffuse[i], 0.f);
+                mesh.colors.specular[i] = finiteOr(used.specular[i], 0.f);
+            }
+            mesh.colors.shininess = finiteOr(used.shininess, 0.f);
         }
     }
     return true;

@@ -9,7 +9,10 @@
 // zeros). Texture coordinates are in the engine's texture space: t runs down
 // from the image's top row (t = 1 - v of the file). diffuseTexture is the
 // diffuse map of the material of the mesh's first face, as a path joined to
-// the model's folder ("" when none). Meshes without faces are left out.
+// the model's folder ("" when none). colors are that material's colours
+// (Ka, Kd, Ks, each channel as written, a missing one 0) and shininess (Ns); a
+// mesh without a material keeps the defaults: white ambient and diffuse, no
+// specular. Meshes without faces are left out.
 //
 // Files are untrusted: an index past the arrays it refers to, a polygon of
 // more than 255 corners, a missing file, or a model without any face fails
@@ -22,10 +25,18 @@
 
 namespace engine {
 
+struct ObjMaterialColors {
+    float ambient[3] = {1, 1, 1};
+    float diffuse[3] = {1, 1, 1};
+    float specular[3] = {0, 0, 0};
+    float shininess = 0;
+};
+
 struct ObjMesh {
     std::vector<float> positions, normals, texCoords;
     std::vector<unsigned> indices;
     std::string name, diffuseTexture;
+    ObjMaterialColors colors;
 };
 
 // The model at path, looked up through FileUtils (search paths apply);

@@ -2,33 +2,58 @@
 
 #include <memory>
 
+#include "engine/3d/LightShading.h"
 #include "engine/3d/Sprite3DCache.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/material/Material.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TexturedMeshProgram.h"
+#include "engine/scene/Scene.h"
 #include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
 namespace {
 
-const char* const kMeshFragment = R"(#version 110
-uniform sampler2D u_texture;
-uniform vec4 u_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * u_color;
+// Points the program's vertex attributes at the mesh's arrays; answers the
+// normal attribute's location to turn off after the draw (-1: none).
+GLint bindMeshArrays(GLProgram* program, const Mesh* mesh) {
+    const GLFunctions& gl = GL::fn();
+    gl.disableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, mesh->getPositions().data());
+    if (mesh->getTexCoords().empty()) {
+        gl.disableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    } else {
+        gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0,
+                               mesh->getTexCoords().data());
+    }
+    const VertexAttrib* normal = program->getVertexAttrib("a_normal");
+    if (!normal) return -1;
+    const GLuint location = normal->index;
+    if (mesh->getNormals().empty()) {
+        gl.disableVertexAttribArray(location);
+        return -1;
+    }
+    gl.enableVertexAttribArray(location);
+    gl.vertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, 0, mesh->getNormals().data());
+    return static_cast<GLint>(location);
 }
-)";
 
-// Made on first draw, kept for the process.
-GLProgram* meshProgram() {
-    static GLProgram* program = retainedTexturedMeshProgram(kMeshFragment);
-    return program;
+void drawMeshTriangles(const Mesh* mesh, GLint normalLocation) {
+    const GLFunctions& gl = GL::fn();
+    const std::vector<unsigned>& indices = mesh->getMeshIndexData()->getIndices();
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    // An array left on would be read by later draws of other programs.
+    if (normalLocation >= 0) gl.disableVertexAttribArray(static_cast<GLuint>(normalLocation));
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->addDrawnBatches(1);
+    renderer->addDrawnVertices(indices.size());
 }
 
 }  // namespace
@@ -135,56 +160,88 @@ AttachNode* Sprite3D::getAttachNode(const std::string&) const { return nullptr; 
 void Sprite3D::removeAttachNode(const std::string&) {}
 void Sprite3D::removeAllAttachNode() {}
 
+void Sprite3D::setMaterial(Material* material, int meshIndex) {
+    if (meshIndex < 0) {
+        for (Mesh* mesh : _meshes) mesh->setMaterial(material);
+        return;
+    }
+    if (Mesh* mesh = getMeshByIndex(meshIndex)) mesh->setMaterial(material);
+}
+
+Material* Sprite3D::getMaterial(int meshIndex) const {
+    Mesh* mesh = meshIndex < 0 ? getMesh() : getMeshByIndex(meshIndex);
+    return mesh ? mesh->getMaterial() : nullptr;
+}
+
 void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_meshes.empty() || !GL::fn().hasContext) return;
+    _drawnTransform = transform;
     _command.init(getGlobalZOrder());
-    _command.func = [this, transform] { drawMeshes(transform); };
+    if (!_command.func) _command.func = [this] { drawMeshes(); };
     renderer->addCommand(&_command);
 }
 
-void Sprite3D::drawMeshes(const Mat4& transform) {
-    GLProgram* program = meshProgram();
-    if (!program || !program->getProgram()) return;
+void Sprite3D::drawMeshes() {
+    const Mat4& transform = _drawnTransform;
     const GLFunctions& gl = GL::fn();
     Renderer* renderer = Director::getInstance()->getRenderer();
-    program->use();
-    program->setUniformsForBuiltins(transform);
+    const Scene* scene = getScene();
     const BlendFunc& blend = getBlendFunc();
     const Color3B color = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.f;
     // A blend that takes the source as is wants the colour premultiplied too.
     const float scale = blend.src == BlendFunc::ALPHA_PREMULTIPLIED.src ? opacity : 1.f;
-    const GLint colorLocation = program->getUniformLocation("u_color");
-    if (colorLocation >= 0) {
-        gl.uniform4f(colorLocation, color.r / 255.f * scale, color.g / 255.f * scale, color.b / 255.f * scale, opacity);
-    }
-    GL::blendFunc(blend.src, blend.dst);
+    auto setColour = [&](GLProgram* program) {
+        const GLint location = program->getUniformLocation("u_color");
+        if (location >= 0)
+            gl.uniform4f(location, color.r / 255.f * scale, color.g / 255.f * scale, color.b / 255.f * scale, opacity);
+    };
     GL::bindVAO(0);
     gl.bindBuffer(GL_ARRAY_BUFFER, 0);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl.enable(GL_DEPTH_TEST);
-    if (_cullFaceEnabled) gl.enable(GL_CULL_FACE);
-    gl.disableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
-    gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    GLProgram* own = nullptr;   // the sprite's program, set up once for its meshes
     for (Mesh* mesh : _meshes) {
         if (!mesh->isVisible() || mesh->getIndexCount() == 0) continue;
         Texture2D* texture = mesh->getTexture() ? mesh->getTexture() : renderer->getWhiteTexture();
-        GL::bindTexture2D(texture->getName());
-        gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, mesh->getPositions().data());
-        if (mesh->getTexCoords().empty()) {
-            gl.disableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-        } else {
-            gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
-            gl.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0,
-                                   mesh->getTexCoords().data());
+        const bool hasNormals = !mesh->getNormals().empty();
+        Material* material = mesh->getMaterial();
+        if (Technique* technique = material ? material->getTechnique() : nullptr) {
+            own = nullptr;
+            for (Pass* pass : technique->getPasses()) {
+                GLProgramState* state = pass->getGLProgramState();
+                GLProgram* program = state ? state->getGLProgram() : nullptr;
+                if (!program || !program->getProgram()) continue;
+                GL::bindTexture2D(texture->getName());   // a level's own texture replaces it
+                applyLighting(program, scene, _lightMask, transform);
+                pass->bind(transform);
+                setColour(program);
+                applyMaterialColors(program, mesh->getMaterialColors(), hasNormals);
+                drawMeshTriangles(mesh, bindMeshArrays(program, mesh));
+                pass->unbind();
+            }
+            continue;
         }
-        const std::vector<unsigned>& indices = mesh->getMeshIndexData()->getIndices();
-        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(indices.size());
+        if (!own) {
+            own = litMeshProgram();
+            if (!own || !own->getProgram()) return;
+            applyLighting(own, scene, _lightMask, transform);
+            own->use();
+            own->setUniformsForBuiltins(transform);
+            setColour(own);
+            GL::blendFunc(blend.src, blend.dst);
+            gl.enable(GL_DEPTH_TEST);
+            gl.depthMask(GL_TRUE);
+            gl.depthFunc(GL_LESS);
+            if (_cullFaceEnabled) gl.enable(GL_CULL_FACE);
+        }
+        GL::bindTexture2D(texture->getName());
+        applyMaterialColors(own, mesh->getMaterialColors(), hasNormals);
+        drawMeshTriangles(mesh, bindMeshArrays(own, mesh));
     }
-    if (_cullFaceEnabled) gl.disable(GL_CULL_FACE);
-    gl.disable(GL_DEPTH_TEST);
+    if (own) {
+        if (_cullFaceEnabled) gl.disable(GL_CULL_FACE);
+        gl.disable(GL_DEPTH_TEST);
+    }
 }
 
 }  // namespace engine

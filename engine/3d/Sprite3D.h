@@ -1,8 +1,20 @@
 #pragma once
 // A node showing a 3D model: one Mesh per object of the model file (Wavefront
 // OBJ, engine/3d/ObjReader.h), each drawn as textured triangles with the node's
-// world transform, its displayed colour and opacity and the sprite's blend
-// function, with depth testing, when a GL context exists.
+// world transform (through the camera of the scene's pass), its displayed
+// colour and opacity, when a GL context exists.
+//
+// A mesh without a material is drawn by the sprite's own program: lit by the
+// lights of its scene that its light mask takes, with the mesh's material
+// colours (engine/3d/LightShading.h), with the sprite's blend function, depth
+// testing and depth writes, and back faces culled while culling is on. A mesh
+// given a material is drawn once per pass of the material's current technique,
+// each pass binding its render state, texture and program (a pass without a
+// program draws nothing); the pass's program gets the same built-in, colour
+// (u_color) and lighting uniforms where it declares them, and the mesh's
+// vertices as a_position, a_normal and a_texCoord.
+//
+// setScale(s) scales z as well as x and y.
 //
 // Models are read once per full path (engine/3d/Sprite3DCache.h). A mesh takes
 // the diffuse texture its material names unless a texture is given to the
@@ -26,6 +38,7 @@
 namespace engine {
 
 class AttachNode;
+class Material;
 class Skeleton3D;
 class Texture2D;
 
@@ -66,6 +79,21 @@ public:
     // Back faces (counter-clockwise front) are skipped while culling is on.
     void setCullFaceEnabled(bool enabled) { _cullFaceEnabled = enabled; }
     bool isCullFaceEnabled() const { return _cullFaceEnabled; }
+    // Which lights shade the sprite: those whose light flag shares a bit with
+    // the mask (0xFFFF, every light, by default).
+    void setLightMask(unsigned int mask) { _lightMask = mask; }
+    unsigned int getLightMask() const { return _lightMask; }
+    // Every mesh takes the material (retained; null: back to the sprite's own
+    // program); with an index, only that mesh (an index out of range changes nothing).
+    void setMaterial(Material* material, int meshIndex = -1);
+    // The material of the mesh at the index (the first mesh for -1); null when none.
+    Material* getMaterial(int meshIndex = -1) const;
+
+    using Node::setScale;
+    void setScale(float scale) override {
+        Node::setScale(scale, scale);
+        setScaleZ(scale);
+    }
 
     Skeleton3D* getSkeleton() const { return nullptr; }
     // The node that follows the named bone; null: there are no bones.
@@ -85,12 +113,14 @@ protected:
     bool initWithModel(const std::vector<ObjMesh>& model);
 
 private:
-    void drawMeshes(const Mat4& transform);
+    void drawMeshes();
 
     Vector<Mesh*> _meshes;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _blendFuncSet = false;
     bool _cullFaceEnabled = false;
+    unsigned int _lightMask = 0xFFFF;
+    Mat4 _drawnTransform;   // the transform the queued command draws with
     mutable AABB _aabb;
     CustomCommand _command;
 };

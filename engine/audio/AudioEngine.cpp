@@ -20,6 +20,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 namespace engine::experimental {
 namespace {
@@ -409,8 +411,15 @@ int Layer::play(const std::string& file, const AudioEngine::PlayOptions& options
         const ALuint s = voice->source;
         const float pan = std::clamp(options.pan, -1.0f, 1.0f);
         alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
-        alSource3f(s, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+        if (options.positioned) {
+            alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+            alSourcef(s, AL_REFERENCE_DISTANCE, options.referenceDistance > 0 ? options.referenceDistance : 1.0f);
+            alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
+            alSource3f(s, AL_POSITION, options.position[0], options.position[1], options.position[2]);
+        } else {
+            alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+            alSource3f(s, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+        }
         alSourcef(s, AL_PITCH, voice->pitch);
         if (voice->sound) {
             alSourcei(s, AL_BUFFER, static_cast<ALint>(voice->sound->buffer));
@@ -577,6 +586,31 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     options.loop = loop;
     options.volume = volume;
     options.profile = profile;
+    return play(filePath, options);
+}
+
+int AudioEngine::play3d(const std::string& filePath, const engine::Node* node, bool loop, float volume,
+                        const AudioProfile* profile) {
+    PlayOptions options;
+    options.loop = loop;
+    options.volume = volume;
+    options.profile = profile;
+    const Scene* scene = node ? node->getScene() : nullptr;
+    const Camera* camera = scene ? scene->getDefaultCamera() : nullptr;
+    const Size view = Director::getInstance()->getWinSize();
+    if (camera && view.width > 0 && view.height > 0) {
+        // The anchor point in the world, then in the camera's space.
+        const Vec2 anchor = node->getAnchorPointInPoints();
+        Vec3 at(anchor.x, anchor.y, 0);
+        node->getNodeToWorldTransform().transformPoint(&at);
+        camera->getViewMatrix().transformPoint(&at);
+        const float reference = view.width / 2;
+        options.positioned = true;
+        options.position[0] = at.x - view.width / 2;
+        options.position[1] = at.y - view.height / 2;
+        options.position[2] = at.z - reference;
+        options.referenceDistance = reference;
+    }
     return play(filePath, options);
 }
 

@@ -27,6 +27,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace engine::experimental {
 
 struct AudioProfile {
@@ -99,8 +103,25 @@ public:
         float pitch = 1.0f;    // playback rate, > 0
         float pan = 0.0f;      // -1 (left) .. 1 (right)
         bool music = false;    // streams, follows the music mute
+        // Placed in space instead of panned: position relative to the listener
+        // (x right, y up, -z ahead), heard through OpenAL's inverse distance
+        // model (clamped) from referenceDistance on.
+        bool positioned = false;
+        float position[3] = {0, 0, 0};
+        float referenceDistance = 1.0f;
     };
     static int play(const std::string& filePath, const PlayOptions& options);
+
+    // play2d for a sound coming from node, placed where the node's anchor point
+    // stands (in the world, its z included) when it starts, as heard from the
+    // default camera of the node's scene: the listener faces the middle of that
+    // camera's view from half the view's width in front of it, and that half
+    // width is the reference distance (a sound there plays at its volume,
+    // farther ones fade as reference / distance). A sound to the right of the
+    // middle is louder on the right. The sound does not follow the node after it
+    // starts. A null node, or one outside a scene, plays as play2d does.
+    static int play3d(const std::string& filePath, const engine::Node* node, bool loop = false,
+                      float volume = 1.0f, const AudioProfile* profile = nullptr);
 
     // Whether sound reaches a device (false: silent mode, or not initialised).
     static bool hasSoundDevice();

@@ -187,8 +187,7 @@ void Director::render() {
         // A command may drop the scene (a handler replacing it): keep it for the frame.
         Scene* scene = _runningScene;
         scene->retain();
-        scene->visit(_renderer, Mat4::IDENTITY, 0);
-        _renderer->render();
+        scene->render(_renderer);
         scene->release();
     }
     utils::captureRenderedFrame();

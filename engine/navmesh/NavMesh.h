@@ -12,8 +12,10 @@
 // whose mesh this is (Scene::setNavMesh); update, which the scene's scheduler
 // runs every frame, steps the crowd, moves the agents' nodes and reports
 // finished moves. Obstacles are still members of the crowd: agents steer
-// around them (they do not cut the mesh). The debug drawing flag is kept for
-// the scene's debug camera. Main thread only; a mesh destroyed while it builds
+// around them (they do not cut the mesh). While the debug drawing flag is on,
+// the scene of the mesh draws the mesh's polygons and its agents' paths as
+// lines over its frame, through its navigation mesh debug camera (its default
+// camera while it has none). Main thread only; a mesh destroyed while it builds
 // stops its build and drops the result.
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ struct dtCrowdAgentParams;
 
 namespace engine {
 
+class DebugLines;
 class NavMeshAgent;
 class NavMeshBuildTask;
 class NavMeshObstacle;
@@ -60,6 +63,9 @@ public:
 
     void setDebugDrawEnable(bool enable) { _debugDraw = enable; }
     bool isDebugDrawEnabled() const { return _debugDraw; }
+    // Appends the polygons' edges and the agents' paths (from each agent through
+    // the corners it steers for) as lines.
+    void debugLines(DebugLines& out) const;
 
     // The point of the mesh nearest to position (within 2 units across, 4 up or
     // down; anywhere on the mesh when anywhere); false when there is none (always

@@ -30,6 +30,7 @@ struct cpArbiter;
 
 namespace engine {
 
+class DrawNode;
 class PhysicsContact;
 class Scene;
 
@@ -85,8 +86,13 @@ public:
     void setSubsteps(int steps) { _substeps = steps > 0 ? steps : 1; }
     bool isAutoStep() const { return _autoStep; }
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
+    // What the scene draws of the world over its frame, through its default
+    // camera: bodies' shapes (red outlines over a faint fill), joints (blue
+    // lines between their bodies) and contact points (green dots), by mask.
     int getDebugDrawMask() const { return _debugDrawMask; }
     void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
+    // Replaces what node holds with the shapes of the mask, in world points.
+    void debugDraw(DrawNode* node) const;
 
     // The scheduler's entry (see above), and a step of delta seconds.
     void update(float delta);

@@ -23,6 +23,7 @@ class btSequentialImpulseConstraintSolver;
 
 namespace engine {
 
+class DebugLines;
 class Physics3DComponent;
 class Physics3DConstraint;
 class Physics3DObject;
@@ -60,8 +61,13 @@ public:
     // A time that is not a positive finite number steps nothing.
     void stepSimulate(float dt);
 
+    // While on, a scene holding the world draws its bodies' shapes, constraints
+    // and contact points as lines over its frame, through its 3D physics debug
+    // camera (its default camera while it has none).
     void setDebugDrawEnable(bool enableDebugDraw) { _debugDrawEnabled = enableDebugDraw; }
     bool isDebugDrawEnabled() const { return _debugDrawEnabled; }
+    // Appends the debug lines of the world as it stands.
+    void debugLines(DebugLines& out) const;
 
     // The nearest object the segment from startPos to endPos meets: true and the
     // result filled; false and the result untouched when it meets none.

@@ -5,27 +5,55 @@
 #include "engine/3d/CameraBackgroundBrush.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/GLFunctions.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
+Camera* Camera::_visitingCamera = nullptr;
+
 Camera::Camera() {
+    static uint64_t created = 0;
+    _creationOrder = ++created;
     _clearBrush = CameraBackgroundBrush::createDepthBrush(1.f);
     _clearBrush->retain();
 }
 
-Camera::~Camera() { _clearBrush->release(); }
+Camera::~Camera() {
+    if (_scene) _scene->removeCamera(this);
+    _clearBrush->release();
+}
+
+bool Camera::drawsBefore(const Camera* a, const Camera* b) {
+    if (a->_depth != b->_depth) return a->_depth < b->_depth;
+    return a->_creationOrder < b->_creationOrder;
+}
+
+void Camera::onEnter() {
+    Node::onEnter();
+    if (_scene) return;
+    _scene = getScene();
+    if (_scene) _scene->addCamera(this);
+}
+
+void Camera::onExit() {
+    if (_scene) _scene->removeCamera(this);
+    _scene = nullptr;
+    Node::onExit();
+}
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
     if (!brush || brush == _clearBrush) return;
     brush->retain();
     _clearBrush->release();
     _clearBrush = brush;
+    _brushSet = true;
 }
 
 void Camera::clearBackground() { _clearBrush->drawBackground(this); }
 
 void Camera::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (isVisible() && GL::fn().hasContext) {
+    // In a scene's pass the scene paints the backgrounds.
+    if (!_visitingCamera && isVisible() && GL::fn().hasContext) {
         // Ahead of every command the frame queues.
         _backgroundCommand.init(-std::numeric_limits<float>::max());
         _backgroundCommand.func = [this] { clearBackground(); };

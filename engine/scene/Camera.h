@@ -14,13 +14,22 @@
 // node's 2D rotation and scale and its parents' transforms do not enter the
 // view: a camera belongs at the top of its scene.
 //
-// The camera flag says which nodes the camera sees (DEFAULT for the default
-// camera).
+// The camera flag says which nodes the camera sees: those whose camera mask
+// shares a bit with it (DEFAULT for the default camera).
+//
+// In a scene: a camera in a running scene's tree joins the scene's cameras
+// while it runs. The scene draws its frame once per visible camera, in
+// camera order (lower depth first, then the older camera first; the scene's
+// own default camera is the oldest), each pass with the camera's projection
+// times view as the projection and only the nodes its flag sees; a pass paints
+// the camera's background first (engine/scene/Scene.h). getVisitingCamera()
+// answers the camera of the pass under way (null outside one).
 //
 // Background: the camera's brush (engine/3d/CameraBackgroundBrush.h; a depth
-// brush at depth 1 until set) paints when the camera is visited in a frame with
-// a GL context, ahead of every other command of the frame. Main thread only,
-// like every node.
+// brush at depth 1 until set). Outside a scene's passes (a tree visited by
+// hand) it paints when the camera is visited in a frame with a GL context,
+// ahead of every other command of the frame. Main thread only, like every
+// node.
 #include <cstdint>
 
 #include "engine/base/Mat4.h"
@@ -74,6 +83,11 @@ public:
 
     void setCameraFlag(CameraFlag flag) { _cameraFlag = flag; }
     CameraFlag getCameraFlag() const { return _cameraFlag; }
+    // The camera's place in its scene's camera order (0 by default; lower first).
+    void setDepth(int8_t depth) { _depth = depth; }
+    int8_t getDepth() const { return _depth; }
+    // The camera whose pass the scene is drawing; null outside a pass.
+    static Camera* getVisitingCamera() { return _visitingCamera; }
 
     // Retained; null leaves the brush as it was.
     void setBackgroundBrush(CameraBackgroundBrush* brush);
@@ -82,10 +96,20 @@ public:
     void clearBackground();
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void onEnter() override;
+    void onExit() override;
     ~Camera() override;
 
 private:
+    friend class Scene;
     Camera();
+    // Whether a brush was set (the scene's default camera paints only then: the
+    // director has cleared the frame before it).
+    bool hasOwnBrush() const { return _brushSet; }
+    // Whether a comes before b in a scene's camera order.
+    static bool drawsBefore(const Camera* a, const Camera* b);
+    static Camera* _visitingCamera;
+
     // Builds the projection; false for a degenerate volume.
     bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
     bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
@@ -94,7 +118,11 @@ private:
     Mat4 _projection;
     Mat4 _orientation;   // the view's rotation: world directions to the camera's axes
     CameraFlag _cameraFlag = CameraFlag::DEFAULT;
+    int8_t _depth = 0;
+    uint64_t _creationOrder = 0;
+    Scene* _scene = nullptr;   // the scene whose cameras it joined (not retained)
     CameraBackgroundBrush* _clearBrush = nullptr;
+    bool _brushSet = false;
     CustomCommand _backgroundCommand;
 };
 

@@ -284,6 +284,12 @@ public:
         ++_treeGeneration;   // the drawing order changed
     }
     float getGlobalZOrder() const { return _globalZOrder; }
+    // Which cameras draw the node: those whose flag (engine/scene/Camera.h) shares
+    // a bit with the mask; 1 (the default camera's flag) by default. Outside a
+    // scene's camera passes every node draws. applyChildren gives every
+    // descendant the same mask.
+    void setCameraMask(unsigned short mask, bool applyChildren = true);
+    unsigned short getCameraMask() const { return _cameraMask; }
     // The shader state draw() uses; retained. Null by default.
     void setGLProgramState(GLProgramState* state);
     GLProgramState* getGLProgramState() const { return _glProgramState; }
@@ -393,6 +399,7 @@ private:
     PhysicsBody* _physicsBody = nullptr;
 
     float _globalZOrder = 0;
+    unsigned short _cameraMask = 1;
     GLProgramState* _glProgramState = nullptr;
 
     void scheduleComponentUpdates();

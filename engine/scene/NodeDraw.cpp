@@ -5,6 +5,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -30,12 +31,19 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
         visitChild(_children[i], renderer, transform, parentFlags);
-    draw(renderer, transform, parentFlags);
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!camera || (_cameraMask & static_cast<uint16_t>(camera->getCameraFlag()))) draw(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i) visitChild(_children[i], renderer, transform, parentFlags);
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+    _cameraMask = mask;
+    if (!applyChildren) return;
+    for (Node* child : _children) child->setCameraMask(mask, true);
+}
 
 void Node::setGLProgramState(GLProgramState* state) {
     if (state == _glProgramState) return;

@@ -5,10 +5,17 @@
 #include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/3d/CameraBackgroundBrush.h"
+#include "engine/renderer/GLRecorder.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/actions/ActionCamera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using engine::Camera;
 using engine::CameraFlag;
@@ -203,6 +210,182 @@ TEST_F(CameraTest, OrbitCameraSphericalRadiusOfTheEye) {
     EXPECT_NEAR(radius, 2, 1e-4f);
     EXPECT_NEAR(zenith, 60, 1e-3f);
     EXPECT_NEAR(azimuth, 30, 1e-3f);
+}
+
+
+// ---- A scene drawn through its cameras
+
+// A running scene and a recorder: what Scene::render sends to GL.
+struct ScenePassTest : CameraTest {
+    ScenePassTest() {
+        scene = engine::Scene::create();
+        scene->retain();
+    }
+    ~ScenePassTest() override {
+        if (scene->isRunning()) scene->onExit();
+        scene->release();
+    }
+    // Joins the scene's tree, flag and depth given.
+    Camera* addCamera(CameraFlag flag, int8_t depth) {
+        Camera* camera = Camera::createOrthographic(100, 100, -10, 10);
+        camera->setCameraFlag(flag);
+        camera->setDepth(depth);
+        scene->addChild(camera);
+        return camera;
+    }
+    // A 10 x 10 square of the mask, one quad of 4 vertices.
+    engine::LayerColor* addSquare(unsigned short mask) {
+        engine::LayerColor* square = engine::LayerColor::create(engine::Color4B{255, 0, 0, 255}, 10, 10);
+        square->setCameraMask(mask, true);
+        scene->addChild(square);
+        return square;
+    }
+
+    engine::GLRecorder gl;
+    engine::Renderer renderer;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(ScenePassTest, CamerasDrawByDepthThenAge) {
+    struct Case {
+        const char* what;
+        int8_t depths[3];   // of three cameras made in this order
+        int order[4];       // the order all four draw in (-1: the scene's default camera)
+    };
+    const Case cases[] = {
+        {"equal depths: the default camera first, then the older", {0, 0, 0}, {-1, 0, 1, 2}},
+        {"a lower depth draws before the default camera", {0, -1, 0}, {1, -1, 0, 2}},
+        {"depth decides before age", {5, 2, -3}, {2, -1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene* own = engine::Scene::create();
+        Camera* made[3];
+        for (int i = 0; i < 3; ++i) {
+            made[i] = Camera::create();
+            made[i]->setDepth(c.depths[i]);
+            own->addChild(made[i]);
+        }
+        EXPECT_EQ(own->getCameras().size(), 1u) << "cameras join while the scene runs";
+        own->onEnter();
+        std::vector<Camera*> expected;
+        for (int index : c.order) expected.push_back(index == -1 ? own->getDefaultCamera() : made[index]);
+        EXPECT_EQ(own->getCameras(), expected);
+        own->onExit();
+        EXPECT_EQ(own->getCameras().size(), 1u) << "and leave when it stops";
+    }
+}
+
+// Each pass draws the nodes whose mask shares a bit with its camera's flag,
+// with the camera's projection times view as the matrix.
+TEST_F(ScenePassTest, EachCameraDrawsTheNodesOfItsFlag) {
+    addSquare(1);   // the default camera's
+    addSquare(2);   // USER1's
+    addSquare(3);   // both
+    addSquare(8);   // USER3's: no camera has it
+    Camera* user = addCamera(CameraFlag::USER1, 1);
+    user->setPosition3D(Vec3(20, 0, 0));
+    scene->onEnter();
+    scene->render(&renderer);
+
+    const auto draws = gl.draws();
+    ASSERT_EQ(draws.size(), 2u) << "one batch per pass";
+    EXPECT_EQ(draws[0]->indices.size(), 12u) << "default pass: two squares";
+    EXPECT_EQ(draws[1]->indices.size(), 12u) << "USER1 pass: two squares";
+    // The matrix each pass drew with: the last one set before its draw.
+    std::vector<const engine::GLRecordedCall*> matrices;
+    const engine::GLRecordedCall* last = nullptr;
+    for (const engine::GLRecordedCall& call : gl.calls()) {
+        if (call.name == "glUniformMatrix4fv") last = &call;
+        if (&call == draws[0] || &call == draws[1]) matrices.push_back(last);
+    }
+    ASSERT_EQ(matrices.size(), 2u);
+    const Mat4 expected[2] = {scene->getDefaultCamera()->getViewProjectionMatrix(), user->getViewProjectionMatrix()};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_NE(matrices[pass], nullptr);
+        ASSERT_EQ(matrices[pass]->floats.size(), 16u);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(matrices[pass]->floats[i], expected[pass].m[i], 1e-6f) << i;
+    }
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr) << "no pass after the frame";
+
+    // A hidden camera draws nothing; one that left the tree neither.
+    user->setVisible(false);
+    gl.clear();
+    scene->render(&renderer);
+    EXPECT_EQ(gl.draws().size(), 1u);
+    user->setVisible(true);
+    user->removeFromParent();
+    gl.clear();
+    scene->render(&renderer);
+    EXPECT_EQ(gl.draws().size(), 1u);
+}
+
+// Each pass starts with its camera's background; the default camera paints
+// none until given a brush (the director has cleared the frame).
+TEST_F(ScenePassTest, EachPassPaintsItsCamerasBackgroundFirst) {
+    addSquare(1);
+    addSquare(2);
+    Camera* user = addCamera(CameraFlag::USER1, 1);
+    scene->onEnter();
+    const struct {
+        const char* what;
+        engine::CameraBackgroundBrush* brush;
+        std::vector<double> clearBits;   // of the user pass's glClear
+        double clearDepth;
+    } cases[] = {
+        {"colour brush", engine::CameraBackgroundBrush::createColorBrush(engine::Color4F{1, 0, 0, 1}, 1),
+         {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}, 1.0},
+        {"depth brush at its depth", engine::CameraBackgroundBrush::createDepthBrush(0.25f), {GL_DEPTH_BUFFER_BIT}, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->setBackgroundBrush(c.brush);
+        gl.clear();
+        scene->render(&renderer);
+        const auto draws = gl.draws();
+        ASSERT_EQ(draws.size(), 2u);
+        std::vector<std::string> order;   // clears and draws, in order
+        double depth = -1;
+        for (const engine::GLRecordedCall& call : gl.calls()) {
+            if (call.name == "glClear") {
+                order.push_back("clear");
+                EXPECT_EQ(call.args, c.clearBits);
+            }
+            if (call.name == "glClearDepth") depth = call.args[0];
+            if (&call == draws[0] || &call == draws[1]) order.push_back("draw");
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"draw", "clear", "draw"}));
+        EXPECT_NEAR(depth, c.clearDepth, 1e-6);
+    }
+}
+
+// A scene without cameras of its own sends GL exactly what one visit under the
+// director's 2D projection sent.
+TEST_F(ScenePassTest, TheDefaultCameraAloneDrawsAsOneVisit) {
+    addSquare(1)->setPosition(5, 5);
+    engine::LayerColor* tinted = addSquare(1);
+    tinted->setOpacity(128);
+    tinted->setGlobalZOrder(2);
+    scene->onEnter();
+
+    engine::Director::getInstance()->setProjection2D();
+    // Once to make the programs and textures, then the frame compared.
+    scene->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    gl.clear();
+    scene->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render();
+    const std::vector<engine::GLRecordedCall> once = gl.calls();
+    gl.clear();
+    scene->render(&renderer);
+    const std::vector<engine::GLRecordedCall>& passes = gl.calls();
+    ASSERT_EQ(passes.size(), once.size());
+    for (size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(passes[i].name, once[i].name) << i;
+        EXPECT_EQ(passes[i].args, once[i].args) << passes[i].name;
+        EXPECT_EQ(passes[i].floats, once[i].floats) << passes[i].name;
+    }
 }
 
 }  // namespace

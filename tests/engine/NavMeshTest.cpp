@@ -17,6 +17,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/3d/DebugLines.h"
 #include "engine/navmesh/NavMesh.h"
 #include "engine/navmesh/NavMeshAgent.h"
 #include "engine/navmesh/NavMeshBuilder.h"
@@ -542,6 +543,22 @@ TEST_F(NavMeshTest, OwnersGoneBeforeTheBuildEnds) {
         }
         AutoreleasePool::getInstance()->clear();
     }
+}
+
+// The mesh's debug lines are its polygons' edges, on the floor it was built
+// from; an empty mesh has none.
+TEST_F(NavMeshTest, DebugLinesFollowThePolygonsEdges) {
+    NavMeshGeometry floor;
+    addFloor(&floor, 0, 0, 10, 10);
+    NavMesh* mesh = NavMesh::createWithGeometry(floor);
+    ASSERT_NE(mesh, nullptr);
+    DebugLines lines;
+    mesh->debugLines(lines);
+    EXPECT_GE(lines.getLineCount(), 3u) << "a polygon at least";
+    const size_t first = lines.getLineCount();
+    lines.clear();
+    mesh->debugLines(lines);
+    EXPECT_EQ(lines.getLineCount(), first);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/physics3d/Physics3DConstraint.h"
 #include "engine/physics3d/Physics3DObject.h"
 #include "engine/physics3d/Physics3DShape.h"
+#include "engine/3d/DebugLines.h"
 #include "engine/physics3d/Physics3DWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -178,6 +179,22 @@ TEST_F(Physics3DWorldTest, ABodyHangsFromAPoint) {
     world->removePhysics3DConstraint(hinge);
     for (int i = 0; i < 60; ++i) world->stepSimulate(1.f / 60.f);
     EXPECT_LT(ball->getWorldTransform().m[13], 2.f);
+}
+
+// The debug lines are the bodies' outlines as Bullet draws them: none for an
+// empty world, a box's twelve edges or more for a box.
+TEST_F(Physics3DWorldTest, DebugLinesOutlineTheBodies) {
+    Physics3DWorld* world = Physics3DWorld::create(nullptr);
+    DebugLines lines;
+    world->debugLines(lines);
+    EXPECT_EQ(lines.getLineCount(), 0u);
+    world->addPhysics3DObject(body(Physics3DShape::createBox(Vec3(2, 2, 2)), 0, Vec3(5, 0, 0)));
+    world->debugLines(lines);
+    EXPECT_GE(lines.getLineCount(), 12u);
+    const size_t once = lines.getLineCount();
+    lines.clear();
+    world->debugLines(lines);
+    EXPECT_EQ(lines.getLineCount(), once) << "the same world, the same lines";
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLRecorder.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -415,6 +418,63 @@ TEST_F(PhysicsWorldTest, WorkGoingAwayInsideContactCallbacks) {
         }
         AutoreleasePool::getInstance()->clear();
     }
+}
+
+// The scene draws the shapes of the world's debug mask over its frame: nothing
+// with no mask, the box where its body is with the shape bit, plus a line
+// between the joined bodies with the joint bit.
+TEST_F(PhysicsWorldTest, DebugShapesFollowTheMask) {
+    GLRecorder gl;
+    Scene* scene = runningScene();
+    PhysicsBody* box = PhysicsBody::createBox(Size(20, 20));
+    nodeWith(scene, box, 100, 50);
+    PhysicsBody* ball = PhysicsBody::createCircle(5);
+    nodeWith(scene, ball, 200, 50);
+    scene->getPhysicsWorld()->addJoint(PhysicsJointDistance::construct(box, ball, Vec2::ZERO, Vec2::ZERO));
+    Renderer renderer;
+    // The drawn area's bounds in x, y: of every draw's positions.
+    auto drawnBounds = [&](Rect* bounds) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        size_t vertices = 0;
+        for (const GLRecordedCall* draw : gl.draws()) {
+            const GLRecordedArray* positions = draw->array(0);
+            if (!positions) continue;
+            for (size_t v = 0; v < positions->vertexCount(); ++v) {
+                x0 = std::min(x0, positions->floatAt(v, 0));
+                x1 = std::max(x1, positions->floatAt(v, 0));
+                y0 = std::min(y0, positions->floatAt(v, 1));
+                y1 = std::max(y1, positions->floatAt(v, 1));
+                ++vertices;
+            }
+        }
+        *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+        return vertices;
+    };
+    const struct {
+        const char* what;
+        int mask;
+        bool drawn;
+        float left, right;   // of what is drawn, give or take the lines' width
+    } cases[] = {
+        {"no mask", PhysicsWorld::DEBUGDRAW_NONE, false, 0, 0},
+        {"shapes: from the box's left to the ball's right", PhysicsWorld::DEBUGDRAW_SHAPE, true, 90, 205},
+        {"joints alone: between the bodies' centres", PhysicsWorld::DEBUGDRAW_JOINT, true, 100, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->getPhysicsWorld()->setDebugDrawMask(c.mask);
+        gl.clear();
+        scene->render(&renderer);
+        Rect bounds;
+        const size_t vertices = drawnBounds(&bounds);
+        EXPECT_EQ(vertices > 0, c.drawn);
+        if (!c.drawn) continue;
+        EXPECT_NEAR(bounds.getMinX(), c.left, 2);
+        EXPECT_NEAR(bounds.getMaxX(), c.right, 2);
+    }
+    scene->onExit();
+    scene->release();
+    GLProgramCache::destroyInstance();
 }
 
 }  // namespace

@@ -573,4 +573,49 @@ TEST_F(SceneThreeDTest, BillBoardsDropTheTurnsButKeepPlaceAndScale) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(facing.m[i], expected[i], 1e-5f) << i;
 }
 
+// Turned to the camera: lying in its view plane, or facing its eye; the
+// scale and the place stay.
+TEST_F(SceneThreeDTest, BillBoardsFaceTheirCamera) {
+    Camera* fromSide = Camera::createPerspective(60, 1, 1, 100);
+    fromSide->setPosition3D(Vec3(10, 0, 0));
+    fromSide->lookAt(Vec3(0, 0, 0));
+    Camera* fromFront = Camera::createPerspective(60, 1, 1, 100);
+    fromFront->setPosition3D(Vec3(0, 0, 10));
+    Mat4 placed;
+    Mat4::createTranslation(5, 0, 0, &placed);
+    Mat4 scale;
+    Mat4::createScale(2, 3, 1, &scale);
+    const struct {
+        const char* what;
+        Camera* camera;
+        BillBoard::Mode mode;
+        Mat4 transform;
+        Vec3 x, y, z;   // the drawn axes (scaled)
+    } cases[] = {
+        {"no camera: upright", nullptr, BillBoard::Mode::VIEW_PLANE_ORIENTED, placed * scale, {2, 0, 0}, {0, 3, 0},
+         {0, 0, 1}},
+        {"view plane of a camera on +x", fromSide, BillBoard::Mode::VIEW_PLANE_ORIENTED, scale, {0, 0, -2}, {0, 3, 0},
+         {1, 0, 0}},
+        {"eye of a camera on +x", fromSide, BillBoard::Mode::VIEW_POINT_ORIENTED, scale, {0, 0, -2}, {0, 3, 0},
+         {1, 0, 0}},
+        {"view plane of a camera ahead, board aside", fromFront, BillBoard::Mode::VIEW_PLANE_ORIENTED, placed * scale,
+         {2, 0, 0}, {0, 3, 0}, {0, 0, 1}},
+        // Towards (-5, 0, 10) from the board: the normal is that direction, turned about y.
+        {"eye of a camera ahead, board aside", fromFront, BillBoard::Mode::VIEW_POINT_ORIENTED, placed * scale,
+         {2 * 0.894427f, 0, 2 * 0.447214f}, {0, 3, 0}, {-0.447214f, 0, 0.894427f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Mat4 facing = BillBoard::facingTransform(c.transform, c.camera, c.mode);
+        const Vec3 axes[3] = {c.x, c.y, c.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(facing.m[axis * 4], axes[axis].x, 1e-5f) << axis;
+            EXPECT_NEAR(facing.m[axis * 4 + 1], axes[axis].y, 1e-5f) << axis;
+            EXPECT_NEAR(facing.m[axis * 4 + 2], axes[axis].z, 1e-5f) << axis;
+        }
+        EXPECT_EQ(facing.m[12], c.transform.m[12]);
+        EXPECT_EQ(facing.m[14], c.transform.m[14]);
+    }
+}
+
 }  // namespace

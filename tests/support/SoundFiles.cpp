@@ -49,8 +49,9 @@ bool makeTone(const std::string& path, double seconds, double frequency, int cha
 
 std::string audibleOnly() { return "silence 1 0.002 1% reverse silence 1 0.002 1% reverse"; }
 
-SoundStat soxStat(const std::string& path, const std::string& effects) {
-    const std::string command = "sox " + quoted(path) + " -n remix 1 " + effects + " stat 2>&1";
+SoundStat soxStat(const std::string& path, const std::string& effects, int channel) {
+    const std::string command =
+        "sox " + quoted(path) + " -n remix " + std::to_string(channel) + " " + effects + " stat 2>&1";
     SoundStat stat;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return stat;

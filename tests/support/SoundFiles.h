@@ -16,10 +16,10 @@ struct SoundStat {
     double frequency = 0;  // sox's rough frequency
 };
 
-// `sox <path> -n remix 1 <effects> stat` (the first channel only): effects such as
-// "trim 0.2 0.1", or audibleOnly() to measure what lies between the first and the
-// last sound above 1 % of full scale.
-SoundStat soxStat(const std::string& path, const std::string& effects = "");
+// `sox <path> -n remix <channel> <effects> stat` (one channel, the first by
+// default): effects such as "trim 0.2 0.1", or audibleOnly() to measure what
+// lies between the first and the last sound above 1 % of full scale.
+SoundStat soxStat(const std::string& path, const std::string& effects = "", int channel = 1);
 std::string audibleOnly();
 
 }  // namespace testsupport

@@ -1,11 +1,13 @@
 // The audio layer heard through OpenAL Soft's wave-file output: each format
 // plays its tone once and reports the end, loops run on without gaps, a paused
 // sound is silence, volumes scale the level, the music mute silences music; and,
-// without a device, the same states and times by the clock.
+// without a device, the same states and times by the clock. Sounds from nodes
+// are placed left and right by where the node stands.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <cstdlib>
@@ -20,7 +22,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/app/GLView.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/studio/ComAudio.h"
 
 namespace {
@@ -238,6 +242,55 @@ TEST_F(AudioLayerTest, LongSoundStreamsFromWhereItIsSet) {
 }
 
 // ---- Without a device: the clock, driven by hand.
+
+struct WindowView : engine::GLView {
+    WindowView() { setFrameSize(640, 360); }
+};
+
+// A sound from a node is placed by where the node stands before the default
+// camera: a node to the right is louder on the right by at least 6 dB (twice
+// the RMS), one to the left on the left, one in the middle alike on both.
+TEST_F(AudioLayerTest, SoundsFromNodesArePlacedBeforeTheDefaultCamera) {
+    auto* view = new WindowView;
+    engine::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    const std::string path = tone("placed.wav", 0.3);
+    struct Case {
+        const char* what;
+        float x, y;        // design points of a 640 x 360 window
+        bool inScene;
+        double minRightOverLeft, maxRightOverLeft;
+    };
+    const Case cases[] = {
+        {"at the right edge", 640, 180, true, 2.0, 1000},
+        {"past the left edge", -100, 180, true, 0, 0.5},
+        {"in the middle", 320, 180, true, 0.9, 1.1},
+        {"a node outside a scene plays as play2d does", 640, 180, false, 0.9, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene* scene = engine::Scene::create();
+        engine::Node* holder = c.inScene ? static_cast<engine::Node*>(scene) : engine::Node::create();
+        engine::Node* node = engine::Node::create();
+        node->setPosition(c.x, c.y);
+        holder->addChild(node);
+        ASSERT_TRUE(AudioEngine::lazyInit());
+        const int id = AudioEngine::play3d(path, node);
+        ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+        Finish finish;
+        watch(id, &finish);
+        EXPECT_TRUE(testsupport::pumpMainThreadUntil([&] { return finish.calls > 0; }, 3s));
+        AudioEngine::end();
+        const testsupport::SoundStat left = testsupport::soxStat(waveFile(), "", 1);
+        const testsupport::SoundStat right = testsupport::soxStat(waveFile(), "", 2);
+        ASSERT_TRUE(left.ok && right.ok);
+        ASSERT_GT(left.rms + right.rms, 0.005) << "heard at all";
+        const double ratio = right.rms / std::max(left.rms, 1e-6);
+        EXPECT_GE(ratio, c.minRightOverLeft) << "left " << left.rms << ", right " << right.rms;
+        EXPECT_LE(ratio, c.maxRightOverLeft) << "left " << left.rms << ", right " << right.rms;
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+}
 
 class SilentLayerTest : public AudioLayerTest {
 protected:

@@ -1,0 +1,95 @@
+// PhysicsWorld: the shapes of its debug drawing mask.
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/DrawNode.h"
+
+namespace engine {
+
+namespace {
+
+const Color4F kShapeFill{1.f, 0.f, 0.f, 0.25f};
+const Color4F kShapeLine{1.f, 0.f, 0.f, 1.f};
+const Color4F kJointLine{0.f, 0.f, 1.f, 1.f};
+const Color4F kContactPoint{0.f, 1.f, 0.f, 1.f};
+constexpr float kLineWidth = 1.f;
+constexpr unsigned kCircleSegments = 24;
+
+void drawShape(DrawNode* node, const PhysicsBody* body, PhysicsShape* shape) {
+    std::vector<Vec2> points;
+    auto polygon = [&](bool closed) {
+        for (Vec2& p : points) p = body->local2World(p);
+        if (points.size() < 2) return;
+        if (closed && points.size() >= 3) {
+            node->drawPolygon(points.data(), static_cast<int>(points.size()), kShapeFill, kLineWidth, kShapeLine);
+            return;
+        }
+        for (size_t i = 0; i + 1 < points.size(); ++i) node->drawSegment(points[i], points[i + 1], kLineWidth, kShapeLine);
+    };
+    switch (shape->getType()) {
+    case PhysicsShape::Type::CIRCLE: {
+        const auto* circle = static_cast<PhysicsShapeCircle*>(shape);
+        const Vec2 centre = body->local2World(circle->getOffset());
+        node->drawSolidCircle(centre, circle->getRadius(), 0, kCircleSegments, kShapeFill);
+        node->drawCircle(centre, circle->getRadius(), 0, kCircleSegments, true, kShapeLine);
+        break;
+    }
+    case PhysicsShape::Type::BOX:
+    case PhysicsShape::Type::POLYGON: {
+        const auto* shapePolygon = static_cast<PhysicsShapePolygon*>(shape);
+        points.resize(static_cast<size_t>(shapePolygon->getPointsCount()));
+        shapePolygon->getPoints(points.data());
+        polygon(true);
+        break;
+    }
+    case PhysicsShape::Type::EDGESEGMENT: {
+        const auto* segment = static_cast<PhysicsShapeEdgeSegment*>(shape);
+        points = {segment->getPointA(), segment->getPointB()};
+        polygon(false);
+        break;
+    }
+    case PhysicsShape::Type::EDGEBOX:
+    case PhysicsShape::Type::EDGEPOLYGON: {
+        const auto* edges = static_cast<PhysicsShapeEdgePolygon*>(shape);
+        points.resize(static_cast<size_t>(edges->getPointsCount()));
+        edges->getPoints(points.data());
+        if (!points.empty()) points.push_back(points.front());
+        polygon(false);
+        break;
+    }
+    case PhysicsShape::Type::EDGECHAIN: {
+        const auto* chain = static_cast<PhysicsShapeEdgeChain*>(shape);
+        points.resize(static_cast<size_t>(chain->getPointsCount()));
+        chain->getPoints(points.data());
+        polygon(false);
+        break;
+    }
+    case PhysicsShape::Type::UNKNOWN: break;
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::debugDraw(DrawNode* node) const {
+    if (!node) return;
+    node->clear();
+    if (_debugDrawMask & DEBUGDRAW_SHAPE) {
+        for (PhysicsBody* body : _bodies) {
+            for (PhysicsShape* shape : body->getShapes()) drawShape(node, body, shape);
+        }
+    }
+    if (_debugDrawMask & DEBUGDRAW_JOINT) {
+        for (const PhysicsJoint* joint : _joints) {
+            if (joint->getBodyA() && joint->getBodyB())
+                node->drawSegment(joint->getBodyA()->getPosition(), joint->getBodyB()->getPosition(), kLineWidth, kJointLine);
+        }
+    }
+    if (_debugDrawMask & DEBUGDRAW_CONTACT) {
+        for (const PhysicsContact* contact : _contacts) {
+            const PhysicsContactData* data = contact->getContactData();
+            for (int i = 0; i < data->count && i < PhysicsContactData::POINT_MAX; ++i)
+                node->drawSolidCircle(data->points[i], 2.f, 0, 8, kContactPoint);
+        }
+    }
+}
+
+}  // namespace engine
