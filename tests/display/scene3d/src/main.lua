@@ -125,9 +125,12 @@ ground:setPhysicsBody(block)
 scene:addChild(ground)
 
 cc.Director:getInstance():runWithScene(scene)
--- Captured once the box has rested on the block for three checks in a row (or
--- after eight seconds), however long the first frames take.
+-- The world steps 1/60 s a frame whatever the frame took, so a slow frame on a
+-- loaded machine cannot drop the box through the block. Captured once the box
+-- has rested on the block for three checks in a row (or after eight seconds).
 local scheduler = cc.Director:getInstance():getScheduler()
+world:setAutoStep(false)
+scheduler:scheduleScriptFunc(function() world:step(1 / 60) end, 0, false)
 local waited, resting, entry = 0, 0, nil
 entry = scheduler:scheduleScriptFunc(function(dt)
     waited = waited + dt
