@@ -1,5 +1,8 @@
 // PhysicsWorld: the shapes of its debug drawing mask.
-#include "engine/physics/PhysicsContact.h"
+#include <chipmunk/chipmunk.h>
+
+#include <unordered_set>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/DrawNode.h"
 
@@ -13,6 +16,8 @@ const Color4F kJointLine{0.f, 0.f, 1.f, 1.f};
 const Color4F kContactPoint{0.f, 1.f, 0.f, 1.f};
 constexpr float kLineWidth = 1.f;
 constexpr unsigned kCircleSegments = 24;
+constexpr float kContactRadius = 2.f;
+constexpr unsigned kContactSegments = 8;
 
 void drawShape(DrawNode* node, const PhysicsBody* body, PhysicsShape* shape) {
     std::vector<Vec2> points;
@@ -84,10 +89,28 @@ void PhysicsWorld::debugDraw(DrawNode* node) const {
         }
     }
     if (_debugDrawMask & DEBUGDRAW_CONTACT) {
-        for (const PhysicsContact* contact : _contacts) {
-            const PhysicsContactData* data = contact->getContactData();
-            for (int i = 0; i < data->count && i < PhysicsContactData::POINT_MAX; ++i)
-                node->drawSolidCircle(data->points[i], 2.f, 0, 8, kContactPoint);
+        // The touching pairs as the solver holds them, whether or not their
+        // shapes' contact test masks report them to listeners. A pair shows up
+        // under both of its bodies: drawn once.
+        struct Visit {
+            DrawNode* node;
+            std::unordered_set<const cpArbiter*> drawn;
+        } visit{node, {}};
+        for (PhysicsBody* body : _bodies) {
+            if (!body->cpBodyHandle()) continue;
+            cpBodyEachArbiter(
+                body->cpBodyHandle(),
+                [](cpBody*, cpArbiter* arbiter, void* data) {
+                    auto* v = static_cast<Visit*>(data);
+                    if (!v->drawn.insert(arbiter).second) return;
+                    const cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
+                    for (int i = 0; i < set.count; ++i) {
+                        const Vec2 point(static_cast<float>(set.points[i].pointA.x),
+                                         static_cast<float>(set.points[i].pointA.y));
+                        v->node->drawSolidCircle(point, kContactRadius, 0, kContactSegments, kContactPoint);
+                    }
+                },
+                &visit);
         }
     }
 }
