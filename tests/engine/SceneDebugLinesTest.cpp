@@ -143,6 +143,43 @@ TEST_F(SceneDebugLinesTest, PhysicsBoxOutlineThroughTheDebugCamera) {
     scene->setPhysics3DDebugCamera(nullptr);
 }
 
+// A 2 x 2 x 2 box resting on a static slab 2 thick whose top is at y 1: both
+// outlines, and each point where they touch as its normal, one unit long and
+// upright, from the slab's top (no edge is one unit long).
+TEST_F(SceneDebugLinesTest, PhysicsContactsShowAsTheirNormals) {
+    scene = Scene::createWithPhysics();
+    scene->retain();
+    auto body = [](const Vec3& size, float mass, const Vec3& at) {
+        Physics3DRigidBodyDes des;
+        des.mass = mass;
+        des.shape = Physics3DShape::createBox(size);
+        Mat4::createTranslation(at, &des.originalTransform);
+        return Physics3DRigidBody::create(&des);
+    };
+    Physics3DWorld* world = scene->getPhysics3DWorld();
+    world->addPhysics3DObject(body(Vec3(20, 2, 20), 0, Vec3(0, 0, 0)));
+    world->addPhysics3DObject(body(Vec3(2, 2, 2), 1, Vec3(0, 2.5f, 0)));
+    scene->onEnter();
+    for (int i = 0; i < 120; ++i) Director::getInstance()->getScheduler()->update(1.f / 60.f);
+    world->setDebugDrawEnable(true);
+    scene->render(&renderer);
+
+    const std::vector<LineBatch> batches = lineBatches(gl);
+    ASSERT_EQ(batches.size(), 1u);
+    const std::vector<Vec3>& v = batches[0].vertices;
+    size_t normals = 0;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        const Vec3 d = v[i + 1] - v[i];
+        if (std::abs(std::abs(d.y) - 1) > 1e-3f || std::abs(d.x) > 1e-3f || std::abs(d.z) > 1e-3f) continue;
+        ++normals;
+        EXPECT_NEAR(v[i].y, 1, 0.05f) << "from the slab's top";
+        EXPECT_LE(std::abs(v[i].x), 1.001f) << "under the box";
+        EXPECT_LE(std::abs(v[i].z), 1.001f) << "under the box";
+    }
+    EXPECT_EQ(normals, 4u) << "one per corner of the box's face on the slab";
+    EXPECT_EQ(v.size() / 2, 24u + normals) << "twelve edges of each box besides";
+}
+
 // A 10 x 10 floor makes one square polygon (drawn as its four edges, inset by
 // the agent radius the mesh is built for); an agent walking to a goal on it
 // adds its path, one straight line from where it stands to the goal.
