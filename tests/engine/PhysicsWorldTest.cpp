@@ -516,4 +516,62 @@ TEST_F(PhysicsWorldTest, DebugContactsShowWhereBodiesTouch) {
     GLProgramCache::destroyInstance();
 }
 
+// Joints are drawn where they act, from a box at (100, 50) to a ball at
+// (200, 50): the bounds of what each kind draws (lines 2 wide, dots 4 across).
+TEST_F(PhysicsWorldTest, DebugJointsShowWhereTheyAct) {
+    GLRecorder gl;
+    struct Case {
+        const char* what;
+        PhysicsJoint* (*join)(PhysicsBody* box, PhysicsBody* ball);
+        Rect bounds;
+    };
+    const Case cases[] = {
+        {"distance: between its anchors, 10 right of the box's centre and 5 left of the ball's",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointDistance::construct(box, ball, Vec2(10, 0), Vec2(-5, 0));
+         },
+         Rect(110, 50, 85, 0)},
+        {"pin: a dot at its pivot",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointPin::construct(box, ball, Vec2(150, 60));
+         },
+         Rect(148, 58, 4, 4)},
+        {"groove: along the box from 10 below to 10 above, and the ball's centre",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointGroove::construct(box, ball, Vec2(0, -10), Vec2(0, 10), Vec2::ZERO);
+         },
+         Rect(100, 40, 102, 20)},
+        {"gear (turns only): between the bodies' centres",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointGear::construct(box, ball, 0, 1);
+         },
+         Rect(100, 50, 100, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runningScene();
+        PhysicsBody* box = PhysicsBody::createBox(Size(20, 20));
+        nodeWith(scene, box, 100, 50);
+        PhysicsBody* ball = PhysicsBody::createCircle(5);
+        nodeWith(scene, ball, 200, 50);
+        PhysicsJoint* joint = c.join(box, ball);
+        ASSERT_NE(joint, nullptr);
+        scene->getPhysicsWorld()->addJoint(joint);
+        scene->getPhysicsWorld()->setDebugDrawMask(PhysicsWorld::DEBUGDRAW_JOINT);
+        gl.clear();
+        Renderer renderer;
+        scene->render(&renderer);
+        Rect bounds;
+        ASSERT_GT(drawnBounds(gl, &bounds), 0u);
+        // Give or take the lines' width.
+        EXPECT_NEAR(bounds.getMinX(), c.bounds.getMinX(), 1.5f);
+        EXPECT_NEAR(bounds.getMaxX(), c.bounds.getMaxX(), 1.5f);
+        EXPECT_NEAR(bounds.getMinY(), c.bounds.getMinY(), 1.5f);
+        EXPECT_NEAR(bounds.getMaxY(), c.bounds.getMaxY(), 1.5f);
+        scene->onExit();
+        scene->release();
+    }
+    GLProgramCache::destroyInstance();
+}
+
 }  // namespace
