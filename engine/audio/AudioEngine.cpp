@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <AL/alext.h>
+
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/audio/SoundDecoder.h"
 #include "engine/audio/SoundDevice.h"
@@ -416,6 +418,9 @@ int Layer::play(const std::string& file, const AudioEngine::PlayOptions& options
             alSourcef(s, AL_REFERENCE_DISTANCE, options.referenceDistance > 0 ? options.referenceDistance : 1.0f);
             alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
             alSource3f(s, AL_POSITION, options.position[0], options.position[1], options.position[2]);
+            // OpenAL places only mono sources by default; a stereo one is
+            // mixed down to be placed as well, where the device can.
+            if (alIsExtensionPresent("AL_SOFT_source_spatialize")) alSourcei(s, AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
         } else {
             alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
             alSource3f(s, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));

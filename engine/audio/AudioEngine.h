@@ -118,7 +118,9 @@ public:
     // camera's view from half the view's width in front of it, and that half
     // width is the reference distance (a sound there plays at its volume,
     // farther ones fade as reference / distance). A sound to the right of the
-    // middle is louder on the right. The sound does not follow the node after it
+    // middle is louder on the right; a stereo file is mixed down to one voice
+    // to be placed (where the OpenAL library can; it plays as recorded on one
+    // that cannot). The sound does not follow the node after it
     // starts. A null node, or one outside a scene, plays as play2d does.
     static int play3d(const std::string& filePath, const engine::Node* node, bool loop = false,
                       float volume = 1.0f, const AudioProfile* profile = nullptr);

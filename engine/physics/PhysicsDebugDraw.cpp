@@ -1,5 +1,9 @@
 // PhysicsWorld: the shapes of its debug drawing mask.
-#include "engine/physics/PhysicsContact.h"
+#include <chipmunk/chipmunk.h>
+
+#include <unordered_set>
+
+#include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/DrawNode.h"
 
@@ -13,6 +17,9 @@ const Color4F kJointLine{0.f, 0.f, 1.f, 1.f};
 const Color4F kContactPoint{0.f, 1.f, 0.f, 1.f};
 constexpr float kLineWidth = 1.f;
 constexpr unsigned kCircleSegments = 24;
+constexpr float kContactRadius = 2.f;
+constexpr unsigned kContactSegments = 8;
+constexpr float kJointDotRadius = 2.f;
 
 void drawShape(DrawNode* node, const PhysicsBody* body, PhysicsShape* shape) {
     std::vector<Vec2> points;
@@ -67,6 +74,45 @@ void drawShape(DrawNode* node, const PhysicsBody* body, PhysicsShape* shape) {
     }
 }
 
+Vec2 worldPoint(const cpBody* body, cpVect local) {
+    const cpVect p = cpBodyLocalToWorld(body, local);
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// A joint where it acts: a line between the anchors of a pin, slide or spring
+// constraint, a dot at each anchor of a pivot, the groove and the anchor
+// sliding in it; joints that only turn their bodies (gears, ratchets, rotary
+// limits, springs and motors) as a line between the bodies' centres.
+void drawJoint(DrawNode* node, const PhysicsJoint* joint) {
+    bool placed = false;
+    for (const cpConstraint* c : joint->cpConstraints()) {
+        const cpBody* a = cpConstraintGetBodyA(c);
+        const cpBody* b = cpConstraintGetBodyB(c);
+        if (cpConstraintIsPinJoint(c)) {
+            node->drawSegment(worldPoint(a, cpPinJointGetAnchorA(c)), worldPoint(b, cpPinJointGetAnchorB(c)), kLineWidth,
+                              kJointLine);
+        } else if (cpConstraintIsSlideJoint(c)) {
+            node->drawSegment(worldPoint(a, cpSlideJointGetAnchorA(c)), worldPoint(b, cpSlideJointGetAnchorB(c)),
+                              kLineWidth, kJointLine);
+        } else if (cpConstraintIsDampedSpring(c)) {
+            node->drawSegment(worldPoint(a, cpDampedSpringGetAnchorA(c)), worldPoint(b, cpDampedSpringGetAnchorB(c)),
+                              kLineWidth, kJointLine);
+        } else if (cpConstraintIsPivotJoint(c)) {
+            node->drawSolidCircle(worldPoint(a, cpPivotJointGetAnchorA(c)), kJointDotRadius, 0, kContactSegments, kJointLine);
+            node->drawSolidCircle(worldPoint(b, cpPivotJointGetAnchorB(c)), kJointDotRadius, 0, kContactSegments, kJointLine);
+        } else if (cpConstraintIsGrooveJoint(c)) {
+            node->drawSegment(worldPoint(a, cpGrooveJointGetGrooveA(c)), worldPoint(a, cpGrooveJointGetGrooveB(c)),
+                              kLineWidth, kJointLine);
+            node->drawSolidCircle(worldPoint(b, cpGrooveJointGetAnchorB(c)), kJointDotRadius, 0, kContactSegments, kJointLine);
+        } else {
+            continue;
+        }
+        placed = true;
+    }
+    if (!placed && joint->getBodyA() && joint->getBodyB())
+        node->drawSegment(joint->getBodyA()->getPosition(), joint->getBodyB()->getPosition(), kLineWidth, kJointLine);
+}
+
 }  // namespace
 
 void PhysicsWorld::debugDraw(DrawNode* node) const {
@@ -78,16 +124,31 @@ void PhysicsWorld::debugDraw(DrawNode* node) const {
         }
     }
     if (_debugDrawMask & DEBUGDRAW_JOINT) {
-        for (const PhysicsJoint* joint : _joints) {
-            if (joint->getBodyA() && joint->getBodyB())
-                node->drawSegment(joint->getBodyA()->getPosition(), joint->getBodyB()->getPosition(), kLineWidth, kJointLine);
-        }
+        for (const PhysicsJoint* joint : _joints) drawJoint(node, joint);
     }
     if (_debugDrawMask & DEBUGDRAW_CONTACT) {
-        for (const PhysicsContact* contact : _contacts) {
-            const PhysicsContactData* data = contact->getContactData();
-            for (int i = 0; i < data->count && i < PhysicsContactData::POINT_MAX; ++i)
-                node->drawSolidCircle(data->points[i], 2.f, 0, 8, kContactPoint);
+        // The touching pairs as the solver holds them, whether or not their
+        // shapes' contact test masks report them to listeners. A pair shows up
+        // under both of its bodies: drawn once.
+        struct Visit {
+            DrawNode* node;
+            std::unordered_set<const cpArbiter*> drawn;
+        } visit{node, {}};
+        for (PhysicsBody* body : _bodies) {
+            if (!body->cpBodyHandle()) continue;
+            cpBodyEachArbiter(
+                body->cpBodyHandle(),
+                [](cpBody*, cpArbiter* arbiter, void* data) {
+                    auto* v = static_cast<Visit*>(data);
+                    if (!v->drawn.insert(arbiter).second) return;
+                    const cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
+                    for (int i = 0; i < set.count; ++i) {
+                        const Vec2 point(static_cast<float>(set.points[i].pointA.x),
+                                         static_cast<float>(set.points[i].pointA.y));
+                        v->node->drawSolidCircle(point, kContactRadius, 0, kContactSegments, kContactPoint);
+                    }
+                },
+                &visit);
         }
     }
 }

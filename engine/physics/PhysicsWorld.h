@@ -87,8 +87,11 @@ public:
     bool isAutoStep() const { return _autoStep; }
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
     // What the scene draws of the world over its frame, through its default
-    // camera: bodies' shapes (red outlines over a faint fill), joints (blue
-    // lines between their bodies) and contact points (green dots), by mask.
+    // camera: bodies' shapes (red outlines over a faint fill), joints (blue,
+    // where they act: a line between the anchors, a dot at a pivot, a groove
+    // with the anchor in it; a line between the bodies for joints that only
+    // turn them) and the contact points of every touching pair, whatever its
+    // contact test masks (green dots), by mask.
     int getDebugDrawMask() const { return _debugDrawMask; }
     void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
     // Replaces what node holds with the shapes of the mask, in world points.

@@ -15,9 +15,12 @@ public:
         _out.add(Vec3(from.x(), from.y(), from.z()), Vec3(to.x(), to.y(), to.z()),
                  Color4F{colour.x(), colour.y(), colour.z(), 1.f});
     }
-    void drawContactPoint(const btVector3& point, const btVector3& normal, btScalar distance, int,
+    // The contact's normal from its point, one unit long: Bullet's distance
+    // is the bodies' overlap, about zero once they rest, which would draw
+    // nothing to see.
+    void drawContactPoint(const btVector3& point, const btVector3& normal, btScalar, int,
                           const btVector3& colour) override {
-        drawLine(point, point + normal * distance, colour);
+        drawLine(point, point + normal, colour);
     }
     void reportErrorWarning(const char*) override {}
     void draw3dText(const btVector3&, const char*) override {}

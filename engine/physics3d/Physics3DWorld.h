@@ -62,8 +62,9 @@ public:
     void stepSimulate(float dt);
 
     // While on, a scene holding the world draws its bodies' shapes, constraints
-    // and contact points as lines over its frame, through its 3D physics debug
-    // camera (its default camera while it has none).
+    // and contact points (each as its normal, one unit long) as lines over its
+    // frame, through its 3D physics debug camera (its default camera while it
+    // has none).
     void setDebugDrawEnable(bool enableDebugDraw) { _debugDrawEnabled = enableDebugDraw; }
     bool isDebugDrawEnabled() const { return _debugDrawEnabled; }
     // Appends the debug lines of the world as it stands.

@@ -420,6 +420,26 @@ TEST_F(PhysicsWorldTest, WorkGoingAwayInsideContactCallbacks) {
     }
 }
 
+// The bounds in x, y of every position the recorded draws read; the number of
+// those positions.
+size_t drawnBounds(const GLRecorder& gl, Rect* bounds) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    size_t vertices = 0;
+    for (const GLRecordedCall* draw : gl.draws()) {
+        const GLRecordedArray* positions = draw->array(0);
+        if (!positions) continue;
+        for (size_t v = 0; v < positions->vertexCount(); ++v) {
+            x0 = std::min(x0, positions->floatAt(v, 0));
+            x1 = std::max(x1, positions->floatAt(v, 0));
+            y0 = std::min(y0, positions->floatAt(v, 1));
+            y1 = std::max(y1, positions->floatAt(v, 1));
+            ++vertices;
+        }
+    }
+    *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    return vertices;
+}
+
 // The scene draws the shapes of the world's debug mask over its frame: nothing
 // with no mask, the box where its body is with the shape bit, plus a line
 // between the joined bodies with the joint bit.
@@ -432,24 +452,6 @@ TEST_F(PhysicsWorldTest, DebugShapesFollowTheMask) {
     nodeWith(scene, ball, 200, 50);
     scene->getPhysicsWorld()->addJoint(PhysicsJointDistance::construct(box, ball, Vec2::ZERO, Vec2::ZERO));
     Renderer renderer;
-    // The drawn area's bounds in x, y: of every draw's positions.
-    auto drawnBounds = [&](Rect* bounds) {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        size_t vertices = 0;
-        for (const GLRecordedCall* draw : gl.draws()) {
-            const GLRecordedArray* positions = draw->array(0);
-            if (!positions) continue;
-            for (size_t v = 0; v < positions->vertexCount(); ++v) {
-                x0 = std::min(x0, positions->floatAt(v, 0));
-                x1 = std::max(x1, positions->floatAt(v, 0));
-                y0 = std::min(y0, positions->floatAt(v, 1));
-                y1 = std::max(y1, positions->floatAt(v, 1));
-                ++vertices;
-            }
-        }
-        *bounds = Rect(x0, y0, x1 - x0, y1 - y0);
-        return vertices;
-    };
     const struct {
         const char* what;
         int mask;
@@ -466,7 +468,7 @@ TEST_F(PhysicsWorldTest, DebugShapesFollowTheMask) {
         gl.clear();
         scene->render(&renderer);
         Rect bounds;
-        const size_t vertices = drawnBounds(&bounds);
+        const size_t vertices = drawnBounds(gl, &bounds);
         EXPECT_EQ(vertices > 0, c.drawn);
         if (!c.drawn) continue;
         EXPECT_NEAR(bounds.getMinX(), c.left, 2);
@@ -474,6 +476,101 @@ TEST_F(PhysicsWorldTest, DebugShapesFollowTheMask) {
     }
     scene->onExit();
     scene->release();
+    GLProgramCache::destroyInstance();
+}
+
+// Contact points show where the solver has the bodies touch, whether or not
+// the pair is reported to listeners: a box resting on the ground shows its two
+// lower corners on the ground line, and nothing else with the contact bit alone.
+TEST_F(PhysicsWorldTest, DebugContactsShowWhereBodiesTouch) {
+    GLRecorder gl;
+    const struct {
+        const char* what;
+        uint32_t contactTest;
+    } cases[] = {
+        {"reported to listeners", 1},
+        {"not reported (the default masks)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runningScene();
+        const Drop drop = dropScene(scene);
+        drop.box->getPhysicsBody()->setContactTestBitmask(c.contactTest);
+        drop.ground->getPhysicsBody()->setContactTestBitmask(c.contactTest);
+        frames(120);
+        ASSERT_NEAR(drop.box->getPositionY(), 60, 1) << "the box rests on the ground at y 50";
+        scene->getPhysicsWorld()->setDebugDrawMask(PhysicsWorld::DEBUGDRAW_CONTACT);
+        gl.clear();
+        Renderer renderer;
+        scene->render(&renderer);
+        Rect bounds;
+        ASSERT_GT(drawnBounds(gl, &bounds), 0u);
+        // Dots of radius 2 at (90, 50) and (110, 50).
+        EXPECT_NEAR(bounds.getMinX(), 88, 1);
+        EXPECT_NEAR(bounds.getMaxX(), 112, 1);
+        EXPECT_NEAR(bounds.getMinY(), 48, 1);
+        EXPECT_NEAR(bounds.getMaxY(), 52, 1);
+        scene->onExit();
+        scene->release();
+    }
+    GLProgramCache::destroyInstance();
+}
+
+// Joints are drawn where they act, from a box at (100, 50) to a ball at
+// (200, 50): the bounds of what each kind draws (lines 2 wide, dots 4 across).
+TEST_F(PhysicsWorldTest, DebugJointsShowWhereTheyAct) {
+    GLRecorder gl;
+    struct Case {
+        const char* what;
+        PhysicsJoint* (*join)(PhysicsBody* box, PhysicsBody* ball);
+        Rect bounds;
+    };
+    const Case cases[] = {
+        {"distance: between its anchors, 10 right of the box's centre and 5 left of the ball's",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointDistance::construct(box, ball, Vec2(10, 0), Vec2(-5, 0));
+         },
+         Rect(110, 50, 85, 0)},
+        {"pin: a dot at its pivot",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointPin::construct(box, ball, Vec2(150, 60));
+         },
+         Rect(148, 58, 4, 4)},
+        {"groove: along the box from 10 below to 10 above, and the ball's centre",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointGroove::construct(box, ball, Vec2(0, -10), Vec2(0, 10), Vec2::ZERO);
+         },
+         Rect(100, 40, 102, 20)},
+        {"gear (turns only): between the bodies' centres",
+         [](PhysicsBody* box, PhysicsBody* ball) -> PhysicsJoint* {
+             return PhysicsJointGear::construct(box, ball, 0, 1);
+         },
+         Rect(100, 50, 100, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runningScene();
+        PhysicsBody* box = PhysicsBody::createBox(Size(20, 20));
+        nodeWith(scene, box, 100, 50);
+        PhysicsBody* ball = PhysicsBody::createCircle(5);
+        nodeWith(scene, ball, 200, 50);
+        PhysicsJoint* joint = c.join(box, ball);
+        ASSERT_NE(joint, nullptr);
+        scene->getPhysicsWorld()->addJoint(joint);
+        scene->getPhysicsWorld()->setDebugDrawMask(PhysicsWorld::DEBUGDRAW_JOINT);
+        gl.clear();
+        Renderer renderer;
+        scene->render(&renderer);
+        Rect bounds;
+        ASSERT_GT(drawnBounds(gl, &bounds), 0u);
+        // Give or take the lines' width.
+        EXPECT_NEAR(bounds.getMinX(), c.bounds.getMinX(), 1.5f);
+        EXPECT_NEAR(bounds.getMaxX(), c.bounds.getMaxX(), 1.5f);
+        EXPECT_NEAR(bounds.getMinY(), c.bounds.getMinY(), 1.5f);
+        EXPECT_NEAR(bounds.getMaxY(), c.bounds.getMaxY(), 1.5f);
+        scene->onExit();
+        scene->release();
+    }
     GLProgramCache::destroyInstance();
 }
 

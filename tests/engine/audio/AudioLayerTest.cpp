@@ -249,23 +249,30 @@ struct WindowView : engine::GLView {
 
 // A sound from a node is placed by where the node stands before the default
 // camera: a node to the right is louder on the right by at least 6 dB (twice
-// the RMS), one to the left on the left, one in the middle alike on both.
+// the RMS), one to the left on the left, one in the middle alike on both;
+// a stereo file as well as a mono one.
 TEST_F(AudioLayerTest, SoundsFromNodesArePlacedBeforeTheDefaultCamera) {
     auto* view = new WindowView;
     engine::Director::getInstance()->setOpenGLView(view);
     view->release();
-    const std::string path = tone("placed.wav", 0.3);
+    const std::string mono = tone("placed.wav", 0.3);
+    const std::string stereo = _dir.file("placed-stereo.wav");
+    ASSERT_TRUE(testsupport::makeTone(stereo, 0.3, 440.0, 2));
     struct Case {
         const char* what;
         float x, y;        // design points of a 640 x 360 window
         bool inScene;
         double minRightOverLeft, maxRightOverLeft;
+        bool stereo = false;   // the file has two channels (the same tone in both)
     };
     const Case cases[] = {
         {"at the right edge", 640, 180, true, 2.0, 1000},
         {"past the left edge", -100, 180, true, 0, 0.5},
         {"in the middle", 320, 180, true, 0.9, 1.1},
         {"a node outside a scene plays as play2d does", 640, 180, false, 0.9, 1.1},
+        // A stereo file is placed too, not played as recorded.
+        {"stereo, at the right edge", 640, 180, true, 2.0, 1000, true},
+        {"stereo, past the left edge", -100, 180, true, 0, 0.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +282,7 @@ TEST_F(AudioLayerTest, SoundsFromNodesArePlacedBeforeTheDefaultCamera) {
         node->setPosition(c.x, c.y);
         holder->addChild(node);
         ASSERT_TRUE(AudioEngine::lazyInit());
-        const int id = AudioEngine::play3d(path, node);
+        const int id = AudioEngine::play3d(c.stereo ? stereo : mono, node);
         ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
         Finish finish;
         watch(id, &finish);
