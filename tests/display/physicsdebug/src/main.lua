@@ -27,22 +27,30 @@ box:setPhysicsBody(cc.PhysicsBody:createBox({width = 80, height = 80}, {density 
 scene:addChild(box)
 
 cc.Director:getInstance():runWithScene(scene)
--- Once the box rests on the ground (or after five seconds, however long the
--- first frames take) and a moment more, the world stops stepping, the box's
--- place is written to box.txt in the writable folder ("x y rotation", design
--- points and degrees) and the screen is captured.
+-- The world steps 1/60 s a frame whatever the frame took, so a slow frame on a
+-- loaded machine cannot drop the box through the edge. Once the box rests on the
+-- ground (or after five seconds of steps) and a moment more, the world stops stepping,
+-- the box's place is written to box.txt in the writable folder ("x y rotation",
+-- design points and degrees) and the screen is captured.
 local scheduler = cc.Director:getInstance():getScheduler()
-local waited, entry, settled = 0, nil, nil
-entry = scheduler:scheduleScriptFunc(function(dt)
-    waited = waited + dt
+world:setAutoStep(false)
+local stepping
+local steps = 0
+stepping = scheduler:scheduleScriptFunc(function()
+    world:step(1 / 60)
+    steps = steps + 1
+end, 0, false)
+local entry
+local settled = false
+entry = scheduler:scheduleScriptFunc(function()
     if settled then
         scheduler:unscheduleScriptEntry(entry)
-        world:setAutoStep(false)
+        scheduler:unscheduleScriptEntry(stepping)
         local file = io.open(cc.FileUtils:getInstance():getWritablePath() .. "box.txt", "w")
         file:write(string.format("%.3f %.3f %.3f\n", box:getPositionX(), box:getPositionY(), box:getRotation()))
         file:close()
         capture.after(0.2, "physicsdebug.png")
-    elseif box:getPositionY() <= 141 or waited > 5 then
+    elseif box:getPositionY() <= 141 or steps > 300 then
         settled = true
     end
 end, 0.3, false)
