@@ -311,53 +311,65 @@ void TMXLayer::releaseDrawnTiles() {
 
 void TMXLayer::rebuildQuads(const Mat4& transform) {
     releaseDrawnTiles();
-    for (auto& batch : _batches) {
-        batch->command.clearQuads();
-        batch->color = batchColor(*batch);
-    }
     const size_t width = static_cast<size_t>(_layerSize.width);
     const size_t height = static_cast<size_t>(_layerSize.height);
     const bool columnsStaggered = (_grid.orientation == TMXOrientationStaggered || _grid.orientation == TMXOrientationHex) &&
                                   _grid.staggerAxis == TMXStaggerAxis_X;
-    size_t budget = kMaxDrawnTiles - std::min(g_drawnTiles, kMaxDrawnTiles);
-    Batch* last = nullptr;
-    uint32_t lastGid = 0;
-    auto addTile = [&](size_t index) {
-        const uint32_t stored = _tiles[index];
-        const uint32_t gid = stored & kTMXFlippedMask;
-        if (gid == 0 || _tileSprites.count(index)) return true;
-        if (!last || gid != lastGid) {
-            last = batchFor(gid);
-            lastGid = gid;
-        }
-        Rect rect;
-        if (!last || !tileRect(*last, stored, &rect)) return true;
-        if (budget == 0) return false;
-        --budget;
-        ++_drawnTiles;
-        float uvs[8];
-        tmxTileTexCoords(rect, Size(static_cast<float>(last->texture->getPixelsWide()),
-                                    static_cast<float>(last->texture->getPixelsHigh())),
-                         stored, uvs);
-        const Vec2 corner = tileCorner(*last, index);
-        last->command.addQuad(transform, corner, Vec2(corner.x + rect.size.width, corner.y + rect.size.height),
-                              last->color, uvs);
-        return true;
-    };
-    bool complete = true;
-    for (size_t y = 0; y < height && complete; ++y) {
-        const size_t row = y * width;
-        if (!columnsStaggered) {
-            for (size_t x = 0; x < width && complete; ++x) complete = addTile(row + x);
-            continue;
-        }
-        // The raised columns first: the lowered ones overlap them.
-        for (int lowered = 0; lowered < 2; ++lowered) {
-            for (size_t x = 0; x < width && complete; ++x) {
-                if (tmxIsStaggered(_grid, static_cast<long>(x)) == (lowered == 1)) complete = addTile(row + x);
+    const size_t budget = kMaxDrawnTiles - std::min(g_drawnTiles, kMaxDrawnTiles);
+    // The tiles in drawing order, each with its batch and rectangle; stops past the budget.
+    auto eachTile = [&](auto&& use) {
+        Batch* last = nullptr;
+        uint32_t lastGid = 0;
+        size_t drawn = 0;
+        auto tile = [&](size_t index) {
+            const uint32_t stored = _tiles[index];
+            const uint32_t gid = stored & kTMXFlippedMask;
+            if (gid == 0 || _tileSprites.count(index)) return true;
+            if (!last || gid != lastGid) {
+                last = batchFor(gid);
+                lastGid = gid;
+            }
+            Rect rect;
+            if (!last || !tileRect(*last, stored, &rect)) return true;
+            if (drawn == budget) return false;
+            ++drawn;
+            use(*last, index, stored, rect);
+            return true;
+        };
+        bool complete = true;
+        for (size_t y = 0; y < height && complete; ++y) {
+            const size_t row = y * width;
+            if (!columnsStaggered) {
+                for (size_t x = 0; x < width && complete; ++x) complete = tile(row + x);
+                continue;
+            }
+            // The raised columns first: the lowered ones overlap them.
+            for (int lowered = 0; lowered < 2; ++lowered) {
+                for (size_t x = 0; x < width && complete; ++x) {
+                    if (tmxIsStaggered(_grid, static_cast<long>(x)) == (lowered == 1)) complete = tile(row + x);
+                }
             }
         }
+        return complete;
+    };
+    // Counted first, so that each batch takes its memory once.
+    for (auto& batch : _batches) batch->counted = 0;
+    eachTile([](Batch& batch, size_t, uint32_t, const Rect&) { ++batch.counted; });
+    for (auto& batch : _batches) {
+        batch->command.clearQuads();
+        batch->command.reserveQuads(batch->counted);
+        batch->color = batchColor(*batch);
     }
+    const bool complete = eachTile([&](Batch& batch, size_t index, uint32_t stored, const Rect& rect) {
+        float uvs[8];
+        tmxTileTexCoords(rect, Size(static_cast<float>(batch.texture->getPixelsWide()),
+                                    static_cast<float>(batch.texture->getPixelsHigh())),
+                         stored, uvs);
+        const Vec2 corner = tileCorner(batch, index);
+        batch.command.addQuad(transform, corner, Vec2(corner.x + rect.size.width, corner.y + rect.size.height),
+                              batch.color, uvs);
+        ++_drawnTiles;
+    });
     g_drawnTiles += _drawnTiles;
     if (!complete && !_overBudgetLogged) {
         _overBudgetLogged = true;

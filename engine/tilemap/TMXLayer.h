@@ -68,8 +68,9 @@ class TMXLayer : public SpriteBatchNode {
 public:
     // The most tiles a layer holds (64 MB of ids).
     static constexpr size_t kMaxTiles = size_t{1} << 24;
-    // The most tile quads all layers together keep (80 MB of vertices).
-    static constexpr size_t kMaxDrawnTiles = size_t{1} << 20;
+    // The most tile quads all layers together keep (40 MB of vertices; a
+    // 724 x 724 layer).
+    static constexpr size_t kMaxDrawnTiles = size_t{1} << 19;
 
     // A new layer, autoreleased, every tile 0, orthogonal, without tilesets.
     // Sizes are whole tile counts (fractions dropped, negatives 0); more than
@@ -137,6 +138,7 @@ private:
         Texture2D* texture = nullptr;        // retained; null: its image did not load
         Size imageSize;                      // what tile rectangles are cut from
         Color4B color;                       // the colour the quads were built in
+        size_t counted = 0;                  // its tiles, while the quads are built
         QuadCommand command;
     };
 
