@@ -9,21 +9,21 @@
 //
 // What shows: every tile of a gid that one of its tilesets holds (the set of
 // the highest first gid not above it, the tile's rectangle inside the set's
-// image), its picture cut from that image
-// and standing on its cell's lower-left corner (TMXGrid.h, the layer's
-// orientation) moved by the set's tile offset; flipped as Tiled does: the
-// diagonal flip (x and y swapped) first, then the horizontal, then the
-// vertical. Tiles are drawn row by row from the top (in a map staggered along
-// x, a row's raised columns before its lowered ones), in the layer's displayed
-// colour and opacity, one quad command per tileset: the renderer draws a layer
-// of one tileset in one call (more only past 16384 tiles), and layers of one
-// image side by side join it. The quads are kept: built again only when a tile,
-// a tileset, the layout, the transform or the colour changed. The blend
-// function is the one set, else the one the set's image calls for (its alpha
-// premultiplied or not). A set whose image cannot be read draws nothing (logged
-// once). All layers together build at most kMaxDrawnTiles quads; tiles past
-// that are not drawn (logged once per layer). The layer's opacity reaches its
-// children (tile sprites among them).
+// image), its picture cut from that image and standing on its cell's
+// lower-left corner (TMXGrid.h, the layer's orientation) moved by the set's
+// tile offset; flipped as Tiled does: the diagonal flip (x and y swapped)
+// first, then the horizontal, then the vertical. Tiles are drawn row by row
+// from the top (in a map staggered along x, a row's raised columns before its
+// lowered ones), in the layer's displayed colour and opacity, one quad command
+// per tileset: the renderer draws a layer of one tileset in one call (more
+// only past 16384 tiles), and layers of one image side by side join it. The
+// quads are kept: built again only when a tile, a tileset, the layout or the
+// transform changed, recoloured when the colour did. The blend function is the
+// one set, else the one the set's image calls for (its alpha premultiplied or
+// not). A set whose image cannot be read draws nothing (logged once). All
+// layers together build at most kMaxDrawnTiles quads; tiles past that are not
+// drawn (logged once per layer). The layer's opacity reaches its children
+// (tile sprites among them), which draw after its tiles.
 //
 // Tile sprites: getTileAt gives the tile as a sprite child of the layer (made
 // once, kept while it is the layer's child); from then on that sprite draws the
