@@ -176,7 +176,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& position, TMXTileFlags flags
     _tiles[at] = gid | (flags & kTMXFlipedAll);
     _quadsDirty = true;
     auto it = _tileSprites.find(at);
-    if (it != _tileSprites.end() && !showTileInSprite(it->second, at)) removeTileSprite(at);
+    if (it != _tileSprites.end() && !showTileInSprite(it->second, at, false)) removeTileSprite(at);
 }
 
 void TMXLayer::setTiles(const std::vector<uint32_t>& ids) {
@@ -214,7 +214,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& position) {
     const auto at = static_cast<size_t>(index);
     if (auto it = _tileSprites.find(at); it != _tileSprites.end()) return it->second;
     Sprite* sprite = Sprite::create();
-    if (!showTileInSprite(sprite, at)) return nullptr;
+    if (!showTileInSprite(sprite, at, true)) return nullptr;
     sprite->retain();
     _tileSprites[at] = sprite;
     // Sprites draw in tile order among themselves.
@@ -230,7 +230,7 @@ bool TMXLayer::tileRect(const Batch& batch, uint32_t stored, Rect* rect) {
            rect->origin.y + rect->size.height <= batch.imageSize.height;
 }
 
-bool TMXLayer::showTileInSprite(Sprite* sprite, size_t index) {
+bool TMXLayer::showTileInSprite(Sprite* sprite, size_t index, bool place) {
     const uint32_t stored = _tiles[index];
     const Batch* batch = batchFor(stored);
     Rect rect;
@@ -249,9 +249,11 @@ bool TMXLayer::showTileInSprite(Sprite* sprite, size_t index) {
         sprite->setFlippedX(h);
         sprite->setFlippedY(v);
     }
-    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-    const Vec2 corner = tileCorner(*batch, index);
-    sprite->setPosition(corner.x + rect.size.width / 2, corner.y + rect.size.height / 2);
+    if (place) {
+        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+        const Vec2 corner = tileCorner(*batch, index);
+        sprite->setPosition(corner.x + rect.size.width / 2, corner.y + rect.size.height / 2);
+    }
     return true;
 }
 
@@ -267,7 +269,7 @@ void TMXLayer::removeTileSprite(size_t index) {
 void TMXLayer::refreshTileSprites() {
     std::vector<size_t> lost;
     for (auto& [index, sprite] : _tileSprites) {
-        if (!showTileInSprite(sprite, index)) lost.push_back(index);
+        if (!showTileInSprite(sprite, index, false)) lost.push_back(index);
     }
     for (size_t index : lost) removeTileSprite(index);
 }

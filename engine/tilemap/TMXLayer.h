@@ -29,7 +29,8 @@
 // once, kept while it is the layer's child); from then on that sprite draws the
 // tile instead of the layer's quad, so a script may move, tint or turn it.
 // Removing the sprite from the layer removes the tile (gid 0); setTileGID shows
-// the new tile in it; removeTileAt, setTiles and setLayerSize remove it.
+// the new tile in it where it stands; removeTileAt, setTiles and setLayerSize
+// remove it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -153,8 +154,10 @@ private:
     // Shows each tile sprite's tile again (the layout or tilesets changed);
     // a sprite whose tile no longer shows is removed.
     void refreshTileSprites();
-    // Gives a tile sprite the picture, flips and place of the stored id at index.
-    bool showTileInSprite(Sprite* sprite, size_t index);
+    // Gives a tile sprite the picture and flips of the stored id at index, and
+    // when asked its place (the picture's centre, the anchor there); false when
+    // that tile does not show.
+    bool showTileInSprite(Sprite* sprite, size_t index, bool place);
     // The tile's rectangle in the batch's image; false when it has no image or
     // the rectangle does not lie inside it.
     static bool tileRect(const Batch& batch, uint32_t stored, Rect* rect);

@@ -279,10 +279,11 @@ TEST_F(TileMapDrawingTest, TileSpritesMoveTintAndRemoveTheirTiles) {
     EXPECT_EQ(vertices[4].g, 0u);
     EXPECT_EQ(vertices[4].u, 0.25f);
 
-    // A new gid shows in the sprite; the layer's opacity reaches it.
+    // A new gid shows in the sprite where the script put it; the layer's opacity reaches it.
     layer->setTileGID(3, Vec2(1, 0), kTMXTileHorizontalFlag);
     EXPECT_EQ(sprite->getTextureRect(), Rect(32, 0, 16, 16));
     EXPECT_TRUE(sprite->isFlippedX());
+    EXPECT_EQ(sprite->getPosition(), Vec2(100, 108));
     layer->setOpacity(128);
     EXPECT_EQ(sprite->getDisplayedOpacity(), 128);
 
