@@ -373,6 +373,7 @@ void TMXLayer::rebuildQuads(const Mat4& transform) {
         ++_drawnTiles;
     });
     g_drawnTiles += _drawnTiles;
+    _quadsIncomplete = !complete;
     if (!complete && !_overBudgetLogged) {
         _overBudgetLogged = true;
         log("TMXLayer %s: tile layers hold more than %zu tiles to draw; the rest are not drawn", _layerName.c_str(),
@@ -385,7 +386,9 @@ void TMXLayer::rebuildQuads(const Mat4& transform) {
 
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     forgetRemovedSprites();
-    if (_quadsDirty || !_quadsBuilt || std::memcmp(transform.m, _quadsTransform.m, sizeof(Mat4::m)) != 0) {
+    // A layer cut short by the budget tries again once other layers left some.
+    if (_quadsDirty || !_quadsBuilt || (_quadsIncomplete && g_drawnTiles < kMaxDrawnTiles) ||
+        std::memcmp(transform.m, _quadsTransform.m, sizeof(Mat4::m)) != 0) {
         rebuildQuads(transform);
     }
     GLProgramState* state = getGLProgramState() ? getGLProgramState() : defaultQuadProgramState();

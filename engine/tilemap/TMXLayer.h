@@ -22,7 +22,7 @@
 // one set, else the one the set's image calls for (its alpha premultiplied or
 // not). A set whose image cannot be read draws nothing (logged once). All
 // layers together build at most kMaxDrawnTiles quads; tiles past that are not
-// drawn (logged once per layer). The layer's opacity reaches its children
+// drawn (logged once per layer) until other layers leave room. The layer's opacity reaches its children
 // (tile sprites among them), which draw after its tiles.
 //
 // Tile sprites: getTileAt gives the tile as a sprite child of the layer (made
@@ -181,6 +181,7 @@ private:
     bool _blendFuncSet = false;
     bool _quadsDirty = true;
     bool _quadsBuilt = false;
+    bool _quadsIncomplete = false;   // tiles left out for the budget
     bool _overBudgetLogged = false;
     Mat4 _quadsTransform;
     size_t _drawnTiles = 0;   // counted against kMaxDrawnTiles

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/app/GLView.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -362,6 +364,56 @@ TEST_F(TileMapDrawingTest, ATilesetWhoseImageIsMissingDrawsNothing) {
     EXPECT_EQ(map->getLayer("ground")->getTileAt(Vec2(0, 0)), nullptr);
     EXPECT_EQ(map->getLayer("ground")->getTileGIDAt(Vec2(0, 0)), 1u);
     EXPECT_TRUE(log.contains("the image 'gone.png' of tileset 'set' cannot be read")) << log.text();
+}
+
+// The quads all layers keep are bounded together; a layer cut short draws the
+// rest once another layer gives its quads up.
+TEST(TileLayerBudgetTest, AllLayersTogetherKeepAtMostTheBudget) {
+    testsupport::TempDir dir;
+    testsupport::PngImage image;
+    image.width = 64;
+    image.height = 32;
+    image.rows.assign(64 * 32 * 4, 255);
+    const std::vector<unsigned char> bytes = testsupport::encodePng(image);
+    dir.write("tiles.png", std::string(bytes.begin(), bytes.end()));
+    FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    TMXTilesetData data;
+    data.tileSize = Size(16, 16);
+    data.sourceImage = "tiles.png";
+    Vector<TMXTilesetInfo*> sets;
+    sets.pushBack(TMXTilesetInfo::create(data));
+    auto layer = [&](const char* name, const Size& size) {
+        TMXLayer* made = TMXLayer::create(name, size, Size(16, 16));
+        made->setTilesets(sets);
+        made->setTiles(std::vector<uint32_t>(static_cast<size_t>(size.width * size.height), 1));
+        made->retain();
+        return made;
+    };
+    TMXLayer* big = layer("big", Size(1024, TMXLayer::kMaxDrawnTiles / 1024));
+    TMXLayer* small = layer("small", Size(10, 1));
+    AutoreleasePool::getInstance()->clear();   // the layers live while retained
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    auto quadsDrawn = [&](TMXLayer* drawn) {
+        renderer->clearDrawStats();
+        drawn->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+        return renderer->getDrawnVertices() / 4;
+    };
+    EXPECT_EQ(quadsDrawn(big), TMXLayer::kMaxDrawnTiles);
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(quadsDrawn(small), 0u);
+        EXPECT_EQ(quadsDrawn(small), 0u);
+        EXPECT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_TRUE(log.contains("TMXLayer small: tile layers hold more than 524288 tiles to draw")) << log.text();
+    }
+    big->release();
+    EXPECT_EQ(quadsDrawn(small), 10u);
+    small->release();
+    Director::destroyInstance();
+    GLProgramCache::destroyInstance();
+    TextureCache::destroyInstance();
+    FileUtils::destroyInstance();
 }
 
 }  // namespace
