@@ -13,17 +13,24 @@
 //   against the same triangles drawn by hand with the same program: the
 //   lighting uniforms set once, then per model its matrices, arrays and one
 //   glDrawElements, then glFinish.
+// - tilemap_frame_vs_raw_gl: one frame of a 200 x 200 tile layer of one tileset
+//   (visit, the layer's kept quads queued, draw calls, glFinish) against the
+//   same quads issued by hand: 16-bit indexed draws of 16384 quads, then glFinish.
 // Without a display every pair is skipped.
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/3d/Light3D.h"
 #include "engine/3d/LightShading.h"
@@ -31,6 +38,8 @@
 #include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/image/PngWriter.h"
 #include "engine/label/Label.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
@@ -38,9 +47,12 @@
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 namespace {
 
@@ -385,5 +397,129 @@ void BM_label_update_vs_cairo_baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_label_update_vs_cairo_baseline)->Name("BM_label_update_vs_cairo/baseline");
+
+constexpr int kMapSide = 200;
+constexpr int kTilePixels = 4;   // the whole layer fills the 800 x 800 view
+constexpr int kTilesetSide = 16;
+
+// The gid of a tile: the 16 tiles of the set in turn.
+uint32_t tileGid(int x, int y) { return 1 + static_cast<uint32_t>((x + 3 * y) % 16); }
+
+// A 200 x 200 map of one layer, its tileset a 16 x 16 image of 4 x 4 tiles written
+// to a scratch folder on the search paths (removed by the caller).
+engine::TMXTiledMap* makeTileMap(std::string* folder) {
+    char pattern[] = "/tmp/vexo-bench-tilemap-XXXXXX";
+    if (!mkdtemp(pattern)) return nullptr;
+    *folder = pattern;
+    std::vector<unsigned char> pixels(kTilesetSide * kTilesetSide * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    engine::writePngBottomUp(*folder + "/set.png", pixels.data(), kTilesetSide, kTilesetSide);
+    engine::FileUtils::getInstance()->setSearchPaths({*folder + "/"});
+    std::string csv;
+    for (int y = 0; y < kMapSide; ++y)
+        for (int x = 0; x < kMapSide; ++x) csv += std::to_string(tileGid(x, y)) + (y + 1 < kMapSide || x + 1 < kMapSide ? "," : "");
+    const std::string side = std::to_string(kMapSide), tile = std::to_string(kTilePixels);
+    return engine::TMXTiledMap::createWithXML(
+        "<map orientation=\"orthogonal\" width=\"" + side + "\" height=\"" + side + "\" tilewidth=\"" + tile +
+        "\" tileheight=\"" + tile + "\"><tileset firstgid=\"1\" tilewidth=\"" + tile + "\" tileheight=\"" + tile +
+        "\"><image source=\"set.png\" width=\"16\" height=\"16\"/></tileset><layer name=\"ground\" width=\"" + side +
+        "\" height=\"" + side + "\"><data encoding=\"csv\">" + csv + "</data></layer></map>");
+}
+
+void BM_tilemap_frame_vs_raw_gl_ours(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    std::string folder;
+    engine::TMXTiledMap* map = makeTileMap(&folder);
+    if (!map) {
+        state.SkipWithError("the map was not made");
+        return;
+    }
+    map->retain();
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const engine::GLFunctions& gl = engine::GL::fn();
+    for (auto _ : state) {
+        renderer->clearDrawStats();
+        gl.clear(GL_COLOR_BUFFER_BIT);
+        map->visit(renderer, engine::Mat4::IDENTITY, 0);
+        renderer->render();
+        gl.finish();
+    }
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
+    state.counters["quads"] = static_cast<double>(renderer->getDrawnVertices() / 4);
+    map->release();
+    engine::AutoreleasePool::getInstance()->clear();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_tilemap_frame_vs_raw_gl_ours)->Name("BM_tilemap_frame_vs_raw_gl/ours");
+
+// The same tiles' quads worked out once by hand (an orthogonal grid, texture
+// coordinates of each tile's cell of the image) and drawn every frame with the
+// same program, texture and blending; no scene, no queue, no colour or tile
+// changes to watch.
+void BM_tilemap_frame_vs_raw_gl_baseline(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    std::string folder;
+    engine::TMXTiledMap* map = makeTileMap(&folder);
+    if (!map) {
+        state.SkipWithError("the map was not made");
+        return;
+    }
+    map->retain();
+    // The texture the map's layer draws with (the cache's).
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("set.png");
+    std::vector<engine::V2F_C4B_T2F> vertices;
+    const float step = 1.f / (kTilesetSide / kTilePixels);
+    for (int y = 0; y < kMapSide; ++y) {
+        for (int x = 0; x < kMapSide; ++x) {
+            const uint32_t index = tileGid(x, y) - 1;
+            const float u0 = static_cast<float>(index % 4) * step, v0 = static_cast<float>(index / 4) * step;
+            const float left = static_cast<float>(x * kTilePixels);
+            const float bottom = static_cast<float>((kMapSide - 1 - y) * kTilePixels);
+            const float right = left + kTilePixels, top = bottom + kTilePixels;
+            vertices.push_back({left, bottom, 255, 255, 255, 255, u0, v0 + step});
+            vertices.push_back({right, bottom, 255, 255, 255, 255, u0 + step, v0 + step});
+            vertices.push_back({left, top, 255, 255, 255, 255, u0, v0});
+            vertices.push_back({right, top, 255, 255, 255, 255, u0 + step, v0});
+        }
+    }
+    constexpr size_t kQuadsPerDraw = 16384;   // what 16-bit indices reach
+    std::vector<uint16_t> indices;
+    for (size_t q = 0; q < kQuadsPerDraw; ++q) {
+        const auto b = static_cast<uint16_t>(q * 4);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
+            indices.push_back(i);
+    }
+    engine::GLProgram* program =
+        engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    const engine::GLFunctions& gl = engine::GL::fn();
+    const size_t quads = vertices.size() / 4;
+    for (auto _ : state) {
+        gl.clear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        program->setUniformsForBuiltins(engine::Mat4::IDENTITY);
+        engine::GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (int a : {0, 1, 2}) gl.enableVertexAttribArray(static_cast<GLuint>(a));
+        engine::GL::bindTexture2D(texture ? texture->getName() : 0);
+        for (size_t first = 0; first < quads; first += kQuadsPerDraw) {
+            const auto* base = reinterpret_cast<const char*>(vertices.data() + first * 4);
+            gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::V2F_C4B_T2F), base);
+            gl.vertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::V2F_C4B_T2F), base + 8);
+            gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(engine::V2F_C4B_T2F), base + 12);
+            const size_t count = std::min(kQuadsPerDraw, quads - first);
+            gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, indices.data());
+        }
+        gl.finish();
+    }
+    map->release();
+    engine::AutoreleasePool::getInstance()->clear();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_tilemap_frame_vs_raw_gl_baseline)->Name("BM_tilemap_frame_vs_raw_gl/baseline");
 
 }  // namespace

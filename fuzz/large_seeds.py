@@ -9,6 +9,7 @@ thousands of nodes, keys, tracks and children to mutate. They are made at run ti
 (scripts/fuzz.sh) rather than kept in the repository. A target without large seeds
 gets none. Every seed is valid input that the target handles within its limits.
 """
+import base64
 import io
 import os
 import struct
@@ -479,6 +480,17 @@ def tmx_map(folder):
           '<image source="t.png" width="640" height="512"/>%s</tileset><layer name="ground" width="%d" height="%d">'
           '<data encoding="csv">%s</data></layer><objectgroup name="things">%s</objectgroup></map>'
           % (width, height, tiles, width, height, csv, objects))
+    # Two isometric layers of 1024 x 1024 flipped tiles (zlib): more than all layers together draw.
+    side = 1024
+    ids = struct.pack("<I", 0x80000001) * (side * side)
+    data = base64.b64encode(zlib.compress(ids, 9)).decode()
+    layer = ('<layer name="%%s" width="%d" height="%d"><data encoding="base64" compression="zlib">%s</data></layer>'
+             % (side, side, data))
+    write(folder, "large_layers.tmx",
+          '<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" orientation="isometric" width="%d" '
+          'height="%d" tilewidth="32" tileheight="16"><tileset firstgid="1" name="t" tilewidth="32" tileheight="16">'
+          '<image source="t.png" width="64" height="32"/></tileset>%s%s</map>'
+          % (side, side, layer % "ground", layer % "top"))
 
 
 # Update manifests with many assets and search paths.

@@ -97,6 +97,7 @@
 #include "engine/scene/TransitionZooms.h"
 #include "engine/tilemap/TMXInfo.h"
 #include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXMapReader.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/tilemap/TileMapAtlas.h"
 
@@ -1768,16 +1769,24 @@ const Method kcc_TMXLayerMethods[] = {
     {"setLayerSize", {method<static_cast<bool (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setLayerSize)>()}},
     {"getMapTileSize", {method<static_cast<const engine::Size & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getMapTileSize)>()}},
     {"setMapTileSize", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Size &)>(&::engine::TMXLayer::setMapTileSize)>()}},
+    {"getLayerOrientation", {method<static_cast<engine::TMXOrientation (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getLayerOrientation)>()}},
+    {"setLayerOrientation", {method<static_cast<void (::engine::TMXLayer::*)(engine::TMXOrientation)>(&::engine::TMXLayer::setLayerOrientation)>()}},
+    {"setTilesets", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vector<engine::TMXTilesetInfo *> &)>(&::engine::TMXLayer::setTilesets)>()}},
+    {"getTilesets", {method<static_cast<const engine::Vector<engine::TMXTilesetInfo *> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getTilesets)>()}},
     {"setTileGID", {method<&cc_TMXLayer_setTileGID_44_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
     {"removeTileAt", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::removeTileAt)>()}},
+    {"getTileAt", {method<static_cast<engine::Sprite * (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::getTileAt)>()}},
     {"getPositionAt", {method<static_cast<engine::Vec2 (::engine::TMXLayer::*)(const engine::Vec2 &) const>(&::engine::TMXLayer::getPositionAt)>()}},
     {"getProperties", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getProperties)>()}},
     {"setProperties", {method<static_cast<void (::engine::TMXLayer::*)(const std::unordered_map<std::basic_string<char>, engine::Value> &)>(&::engine::TMXLayer::setProperties)>()}},
     {"getProperty", {method<static_cast<engine::Value (::engine::TMXLayer::*)(const std::basic_string<char> &) const>(&::engine::TMXLayer::getProperty)>()}},
+    {"setBlendFunc", {method<static_cast<void (::engine::TMXLayer::*)(const engine::BlendFunc &)>(&::engine::TMXLayer::setBlendFunc)>()}},
+    {"draw", {method<static_cast<void (::engine::TMXLayer::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::TMXLayer::draw)>()}},
 };
 const Method kcc_TMXTiledMapMethods[] = {
     {"create", {classFunction<static_cast<engine::TMXTiledMap * (*)(const std::basic_string<char> &)>(&::engine::TMXTiledMap::create)>(), classFunction<static_cast<engine::TMXTiledMap * (*)(const engine::Size &, const engine::Size &)>(&::engine::TMXTiledMap::create)>()}},
     {"createWithXML", {classFunction<static_cast<engine::TMXTiledMap * (*)(const std::basic_string<char> &)>(&::engine::TMXTiledMap::createWithXML)>()}},
+    {"getMapOrientation", {method<static_cast<engine::TMXOrientation (::engine::TMXTiledMap::*)() const>(&::engine::TMXTiledMap::getMapOrientation)>()}},
     {"getMapSize", {method<static_cast<const engine::Size & (::engine::TMXTiledMap::*)() const>(&::engine::TMXTiledMap::getMapSize)>()}},
     {"setMapSize", {method<static_cast<void (::engine::TMXTiledMap::*)(const engine::Size &)>(&::engine::TMXTiledMap::setMapSize)>()}},
     {"getTileSize", {method<static_cast<const engine::Size & (::engine::TMXTiledMap::*)() const>(&::engine::TMXTiledMap::getTileSize)>()}},
@@ -3776,17 +3785,25 @@ const DeclaredMethod kDeclared[] = {
     {"cc.TMXLayer", "setLayerSize", nullptr},
     {"cc.TMXLayer", "getMapTileSize", nullptr},
     {"cc.TMXLayer", "setMapTileSize", nullptr},
+    {"cc.TMXLayer", "getLayerOrientation", nullptr},
+    {"cc.TMXLayer", "setLayerOrientation", nullptr},
+    {"cc.TMXLayer", "setTilesets", nullptr},
+    {"cc.TMXLayer", "getTilesets", nullptr},
     {"cc.TMXLayer", "getTileGIDAt", "'engine::TMXTileFlags *' is not an object scripts know"},
     {"cc.TMXLayer", "setTileGID", nullptr},
     {"cc.TMXLayer", "removeTileAt", nullptr},
+    {"cc.TMXLayer", "getTileAt", nullptr},
     {"cc.TMXLayer", "getPositionAt", nullptr},
     {"cc.TMXLayer", "setTiles", "a list of 'unsigned int' has no reader"},
     {"cc.TMXLayer", "getTiles", "a list of 'unsigned int' has no writer"},
     {"cc.TMXLayer", "getProperties", nullptr},
     {"cc.TMXLayer", "setProperties", nullptr},
     {"cc.TMXLayer", "getProperty", nullptr},
+    {"cc.TMXLayer", "setBlendFunc", nullptr},
+    {"cc.TMXLayer", "draw", nullptr},
     {"cc.TMXTiledMap", "create", nullptr},
     {"cc.TMXTiledMap", "createWithXML", nullptr},
+    {"cc.TMXTiledMap", "getMapOrientation", nullptr},
     {"cc.TMXTiledMap", "getMapSize", nullptr},
     {"cc.TMXTiledMap", "setMapSize", nullptr},
     {"cc.TMXTiledMap", "getTileSize", nullptr},

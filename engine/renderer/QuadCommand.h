@@ -34,6 +34,8 @@ public:
     void setColor(const Color4B& color);
     // Drops the quads (capacity kept: a node redrawn every frame allocates nothing).
     void clearQuads() { _vertices.clear(); }
+    // Room for that many quads in all, taken at once (a node that knows its count).
+    void reserveQuads(size_t count) { _vertices.reserve(count * 4); }
     // One quad from its corners in node space, through `transform`, with one colour
     // and the texture coordinates of the rectangle (u0, v0) .. (u1, v1) (v0 at the bottom).
     void addQuad(const Mat4& transform, const Vec2& bottomLeft, const Vec2& topRight, const Color4B& color, float u0,

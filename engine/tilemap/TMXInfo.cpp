@@ -13,17 +13,19 @@ TMXTilesetInfo* TMXTilesetInfo::create(const TMXTilesetData& data) {
     return info;
 }
 
-Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
+Rect tmxTileRect(const TMXTilesetData& tileset, const Size& imageSize, uint32_t gid) {
     gid &= kTMXFlippedMask;
-    if (gid < _data.firstGid || _data.tileSize.width <= 0 || _data.tileSize.height <= 0) return Rect();
-    const uint32_t index = gid - _data.firstGid;
-    const float stepX = _data.tileSize.width + static_cast<float>(_data.spacing);
-    const float usable = _data.imageSize.width - 2.f * static_cast<float>(_data.margin) + static_cast<float>(_data.spacing);
-    const uint32_t columns = usable >= stepX ? static_cast<uint32_t>(usable / stepX) : 1;
-    const float x = static_cast<float>(index % columns) * stepX + static_cast<float>(_data.margin);
-    const float y = static_cast<float>(index / columns) * (_data.tileSize.height + static_cast<float>(_data.spacing)) +
-                    static_cast<float>(_data.margin);
-    return Rect(x, y, _data.tileSize.width, _data.tileSize.height);
+    if (gid < tileset.firstGid || !(tileset.tileSize.width > 0) || !(tileset.tileSize.height > 0)) return Rect();
+    const uint32_t index = gid - tileset.firstGid;
+    const float stepX = tileset.tileSize.width + static_cast<float>(tileset.spacing);
+    const float usable = imageSize.width - 2.f * static_cast<float>(tileset.margin) + static_cast<float>(tileset.spacing);
+    // Below 1 (a huge tile or spacing, a negative one): one tile to a row.
+    const float fit = stepX > 0 && usable >= stepX ? usable / stepX : 1.f;
+    const uint32_t columns = fit < 4294967295.f ? static_cast<uint32_t>(fit) : 4294967295u;
+    const float x = static_cast<float>(index % columns) * stepX + static_cast<float>(tileset.margin);
+    const float y = static_cast<float>(index / columns) * (tileset.tileSize.height + static_cast<float>(tileset.spacing)) +
+                    static_cast<float>(tileset.margin);
+    return Rect(x, y, tileset.tileSize.width, tileset.tileSize.height);
 }
 
 TMXLayerInfo* TMXLayerInfo::create(const TMXLayerData& data) {

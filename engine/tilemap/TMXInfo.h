@@ -14,14 +14,19 @@
 
 namespace engine {
 
+// The rectangle of a tile of the set in an image of that size, in pixels (the
+// flip bits of gid ignored): tiles run row by row from the top-left, past the
+// margin and `spacing` apart. A zero rectangle for a gid below the set's first
+// or a set without a tile size.
+Rect tmxTileRect(const TMXTilesetData& tileset, const Size& imageSize, uint32_t gid);
+
 class TMXTilesetInfo : public Ref {
 public:
     static TMXTilesetInfo* create(const TMXTilesetData& data);  // autoreleased
 
     const TMXTilesetData& getData() const { return _data; }
-    // The rectangle of a tile of this set in its image, in pixels (the flip bits
-    // of gid ignored); a zero rectangle for a gid below the set's first.
-    Rect getRectForGID(uint32_t gid) const;
+    // tmxTileRect in the image size the file gives.
+    Rect getRectForGID(uint32_t gid) const { return tmxTileRect(_data, _data.imageSize, gid); }
 
 private:
     TMXTilesetData _data;

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -210,6 +211,8 @@ bool readTileset(const XMLElement* element, TMXMapData* map, std::string* reason
     tileset.tileSize = Size(floatAttribute(element, "tilewidth"), floatAttribute(element, "tileheight"));
     tileset.spacing = element->IntAttribute("spacing");
     tileset.margin = element->IntAttribute("margin");
+    if (const XMLElement* offset = element->FirstChildElement("tileoffset"))
+        tileset.tileOffset = Vec2(floatAttribute(offset, "x"), floatAttribute(offset, "y"));
     if (const XMLElement* image = element->FirstChildElement("image")) {
         const char* source = image->Attribute("source");
         tileset.sourceImage = source ? source : "";
@@ -270,13 +273,26 @@ bool readTMXMap(const char* xml, size_t size, TMXMapData* out, std::string* erro
     const XMLElement* root = document.RootElement();
     if (!root || std::strcmp(root->Name(), "map") != 0) return fail("no <map> element");
     const char* orientation = root->Attribute("orientation");
-    if (!orientation || std::strcmp(orientation, "orthogonal") != 0)
-        return fail("orientation '" + std::string(orientation ? orientation : "") + "' is not supported");
+    const std::string_view kind = orientation ? orientation : "";
+    if (kind == "orthogonal") map.orientation = TMXOrientationOrtho;
+    else if (kind == "isometric") map.orientation = TMXOrientationIso;
+    else if (kind == "staggered") map.orientation = TMXOrientationStaggered;
+    else if (kind == "hexagonal") map.orientation = TMXOrientationHex;
+    else return fail("orientation '" + std::string(kind) + "' is not supported");
+    const char* axis = root->Attribute("staggeraxis");
+    map.staggerAxis = axis && std::strcmp(axis, "x") == 0 ? TMXStaggerAxis_X : TMXStaggerAxis_Y;
+    const char* index = root->Attribute("staggerindex");
+    map.staggerIndex = index && std::strcmp(index, "even") == 0 ? TMXStaggerIndex_Even : TMXStaggerIndex_Odd;
     const long width = countAttribute(root, "width"), height = countAttribute(root, "height");
     const long tileWidth = countAttribute(root, "tilewidth"), tileHeight = countAttribute(root, "tileheight");
     if (!width || !height || !tileWidth || !tileHeight) return fail("the map has no size or tile size");
     map.mapSize = Size(static_cast<float>(width), static_cast<float>(height));
     map.tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
+    if (map.orientation == TMXOrientationHex) {
+        // A side longer than the tile along the stagger axis would fold the rows back.
+        const long along = map.staggerAxis == TMXStaggerAxis_X ? tileWidth : tileHeight;
+        map.hexSideLength = static_cast<int>(std::min(countAttribute(root, "hexsidelength"), along));
+    }
     map.properties = readProperties(root);
     size_t tiles = 0;     // in every layer so far
     size_t objects = 0;   // in every object group so far

@@ -1,8 +1,10 @@
 #pragma once
-// Reads a tile map in the TMX format (XML) into plain data: the map's size,
-// tile size and properties; its tilesets (first gid, name, tile size, spacing,
-// margin, image) with the properties of their tiles, filed by gid (first gid +
-// the tile's id); its tile layers (name, size, visibility, opacity, offset,
+// Reads a tile map in the TMX format (XML) into plain data: the map's
+// orientation (orthogonal, isometric, staggered or hexagonal, with the stagger
+// axis and index and the hexagon's side length of the last two), size, tile
+// size and properties; its tilesets (first gid, name, tile size, spacing,
+// margin, tile offset, image) with the properties of their tiles, filed by gid
+// (first gid + the tile's id); its tile layers (name, size, visibility, opacity, offset,
 // properties) with their width x height stored ids, row by row from the top.
 // A stored id keeps its three flip bits (TMXLayer's flags).
 //
@@ -11,7 +13,7 @@
 // counted up from the map's bottom edge to the object's bottom (the node
 // coordinates of the map); at most kMaxTMXObjects objects in all.
 //
-// Orthogonal maps only. Layer data is CSV or Base64 (plain, zlib or gzip);
+// Any other orientation fails the read. Layer data is CSV or Base64 (plain, zlib or gzip);
 // other encodings, tilesets in separate files and image layers are not read
 // (the last are skipped). Input is untrusted: malformed XML,
 // a missing or non-positive map size or tile size, a layer of more than
@@ -30,12 +32,24 @@
 
 namespace engine {
 
+// The values scripts know them by.
+enum TMXOrientation : int {
+    TMXOrientationOrtho = 0,
+    TMXOrientationHex = 1,
+    TMXOrientationIso = 2,
+    TMXOrientationStaggered = 3,
+};
+enum TMXStaggerAxis : int { TMXStaggerAxis_X = 0, TMXStaggerAxis_Y = 1 };
+// Which rows (or columns) are shifted by half a tile: the odd ones or the even ones.
+enum TMXStaggerIndex : int { TMXStaggerIndex_Odd = 0, TMXStaggerIndex_Even = 1 };
+
 struct TMXTilesetData {
     std::string name;
     uint32_t firstGid = 1;
     Size tileSize;
     int spacing = 0;
     int margin = 0;
+    Vec2 tileOffset;           // pixels, x right and y down as in the file
     std::string sourceImage;   // as written in the file, relative to the map
     Size imageSize;
 };
@@ -60,6 +74,10 @@ struct TMXObjectGroupData {
 inline constexpr size_t kMaxTMXObjects = 65536;
 
 struct TMXMapData {
+    TMXOrientation orientation = TMXOrientationOrtho;
+    TMXStaggerAxis staggerAxis = TMXStaggerAxis_Y;
+    TMXStaggerIndex staggerIndex = TMXStaggerIndex_Odd;
+    int hexSideLength = 0;   // pixels, 0 .. the tile's size along the stagger axis
     Size mapSize;
     Size tileSize;
     ValueMap properties;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/tilemap/TMXInfo.h"
+#include "engine/tilemap/TMXGrid.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXMapReader.h"
 
@@ -27,7 +28,9 @@ bool TMXTiledMap::initWithFile(const std::string& tmxFile) {
         log("TMXTiledMap: cannot find '%s'", tmxFile.c_str());
         return false;
     }
-    return initWithXML(files->getStringFromFile(fullPath), tmxFile);
+    const size_t slash = fullPath.rfind('/');
+    return initWithXML(files->getStringFromFile(fullPath), tmxFile,
+                       slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1));
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml) {
@@ -39,23 +42,43 @@ TMXLayer* TMXTiledMap::makeLayer(const std::string& name, const Size& layerSize,
     return TMXLayer::create(name, layerSize, mapTileSize);
 }
 
-bool TMXTiledMap::initWithXML(const std::string& xml, const std::string& name) {
+bool TMXTiledMap::initWithXML(const std::string& xml, const std::string& name, const std::string& folder) {
     TMXMapData info;
     std::string reason;
     if (!readTMXMap(xml.data(), xml.size(), &info, &reason)) {
         log("TMXTiledMap: cannot read '%s': %s", name.c_str(), reason.c_str());
         return false;
     }
+    _orientation = info.orientation;
     _mapSize = info.mapSize;
     _tileSize = info.tileSize;
     _properties = std::move(info.properties);
     _tileProperties = std::move(info.tileProperties);
     for (const TMXObjectGroupData& group : info.objectGroups) _objectGroups.pushBack(TMXObjectGroup::create(group));
-    setContentSize(Size(_mapSize.width * _tileSize.width, _mapSize.height * _tileSize.height));
+    TMXGrid grid;
+    grid.orientation = info.orientation;
+    grid.staggerAxis = info.staggerAxis;
+    grid.staggerIndex = info.staggerIndex;
+    grid.hexSideLength = static_cast<float>(info.hexSideLength);
+    grid.tileSize = _tileSize;
+    grid.cells = _mapSize;
+    setContentSize(tmxGridSize(grid));
+    Vector<TMXTilesetInfo*> tilesets;
+    for (TMXTilesetData& tileset : info.tilesets) {
+        // An image beside the map file, else where the search paths find the name as written.
+        const std::string& source = tileset.sourceImage;
+        if (!folder.empty() && !source.empty() && source[0] != '/' &&
+            FileUtils::getInstance()->isFileExist(folder + source))
+            tileset.sourceImage = folder + source;
+        tilesets.pushBack(TMXTilesetInfo::create(tileset));
+    }
     int z = 0;
     for (TMXLayerData& layerInfo : info.layers) {
         TMXLayer* layer = makeLayer(layerInfo.name, layerInfo.layerSize, _tileSize);
         if (!layer) return false;
+        layer->setLayerOrientation(info.orientation);
+        layer->setStaggerLayout(info.staggerAxis, info.staggerIndex, info.hexSideLength);
+        layer->setTilesets(tilesets);
         layer->setTiles(layerInfo.tiles);
         layer->setProperties(layerInfo.properties);
         layer->setVisible(layerInfo.visible);

@@ -218,6 +218,40 @@ TEST_F(AssetBindingTest, TileMapsThroughBothTables) {
     });
 }
 
+// An isometric map of 16 x 8 diamonds whose tileset image lies beside it, and an object group.
+const char kDrawnMap[] =
+    "<map orientation=\"isometric\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"8\">"
+    "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"opaque.png\"/></tileset>"
+    "<layer name=\"ground\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,1,1,0</data></layer>"
+    "<objectgroup name=\"marks\"><object id=\"4\" name=\"door\" x=\"5\" y=\"6\">"
+    "<properties><property name=\"locked\" type=\"bool\" value=\"true\"/></properties></object></objectgroup>"
+    "</map>";
+
+TEST_F(AssetBindingTest, TileSpritesPositionsAndObjectsReachScripts) {
+    dir.write("iso.tmx", kDrawnMap);
+    runCases({
+        {"the map and its layer", "m = cc.TMXTiledMap:create(dir .. 'iso.tmx') l = m:getLayer('ground')",
+         "m:getMapOrientation() .. ' ' .. l:getLayerOrientation() .. ' ' .. m:getContentSize().width", "2 2 32"},
+        {"cells of the diamond", "",
+         "l:getPositionAt({x = 0, y = 0}).x .. ',' .. l:getPositionAt({x = 0, y = 0}).y .. ' ' .. "
+         "l:getPositionAt({x = 1, y = 1}).x .. ',' .. l:getPositionAt({x = 1, y = 1}).y",
+         "8,8 8,0"},
+        {"a tile's sprite, kept", "s = l:getTileAt({x = 1, y = 0})",
+         "tolua.type(s) .. ' ' .. tostring(rawequal(s, l:getTileAt({x = 1, y = 0}))) .. ' ' .. "
+         "tostring(rawequal(s:getParent(), l))",
+         "cc.Sprite true true"},
+        {"no sprite for an empty tile", "", "tostring(l:getTileAt({x = 1, y = 1}))", "nil"},
+        {"moved and tinted, the tile stays", "s:setPosition(40, 50) s:setColor({r = 255, g = 0, b = 0})",
+         "show(l:getTileGIDAt({x = 1, y = 0}))", "2:1,0"},
+        {"removed, the tile goes", "s:removeFromParent()", "show(l:getTileGIDAt({x = 1, y = 0}))", "2:0,0"},
+        {"a gid with flags", "l:setTileGID(1, {x = 1, y = 1}, 0x40000000)",
+         "show(l:getTileGIDAt({x = 1, y = 1}, 0)) .. ' ' .. tostring(l:getTileAt({x = 1, y = 1}):isFlippedY())",
+         "2:1,1073741824 true"},
+        {"an object and its properties", "o = m:getObjectGroup('marks'):getObject('door')",
+         "o.name .. ' ' .. o.x .. ' ' .. o.y .. ' ' .. tostring(o.locked)", "door 5 10 true"},
+    });
+}
+
 TEST_F(AssetBindingTest, PropertiesFromUrls) {
     dir.write("rock.material", "material rock\n{\n  shininess = 12.5 // bright\n  technique matte { pass = 2 }\n}\n");
     runCases({

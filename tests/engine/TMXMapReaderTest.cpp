@@ -166,8 +166,8 @@ TEST_F(TMXMapReaderTest, RefusesWhatItCannotRead) {
     const Case cases[] = {
         {"not XML", "<map", "not well-formed XML"},
         {"not a map", "<tileset/>", "no <map> element"},
-        {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
-         "orientation 'isometric' is not supported"},
+        {"unknown orientation", "<map orientation=\"oblique\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
+         "orientation 'oblique' is not supported"},
         {"no tile size", "<map orientation=\"orthogonal\" width=\"1\" height=\"1\"/>", "the map has no size"},
         {"fewer CSV ids", mapXml(" encoding=\"csv\"", "1,2,3,4,5"), "fewer CSV ids"},
         {"more CSV ids", mapXml(" encoding=\"csv\"", "1,2,3,4,5,6,7"), "more CSV ids"},
@@ -206,6 +206,59 @@ TEST_F(TMXMapReaderTest, RefusesWhatItCannotRead) {
         EXPECT_EQ(TMXTiledMap::createWithXML(c.xml), nullptr);
         EXPECT_TRUE(log.contains("TMXTiledMap: cannot read '(text)'")) << log.text();
     }
+}
+
+TEST_F(TMXMapReaderTest, OrientationsAndStaggerLayoutsAreRead) {
+    struct Case {
+        const char* what;
+        std::string attributes;
+        TMXOrientation orientation;
+        TMXStaggerAxis axis;
+        TMXStaggerIndex index;
+        int side;
+    };
+    const Case cases[] = {
+        {"orthogonal", "orientation=\"orthogonal\"", TMXOrientationOrtho, TMXStaggerAxis_Y, TMXStaggerIndex_Odd, 0},
+        {"isometric", "orientation=\"isometric\"", TMXOrientationIso, TMXStaggerAxis_Y, TMXStaggerIndex_Odd, 0},
+        {"staggered along x, even", "orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"even\"",
+         TMXOrientationStaggered, TMXStaggerAxis_X, TMXStaggerIndex_Even, 0},
+        {"staggered: a side length only counts for hexagons",
+         "orientation=\"staggered\" hexsidelength=\"4\"", TMXOrientationStaggered, TMXStaggerAxis_Y,
+         TMXStaggerIndex_Odd, 0},
+        {"hexagonal along y", "orientation=\"hexagonal\" staggeraxis=\"y\" staggerindex=\"odd\" hexsidelength=\"4\"",
+         TMXOrientationHex, TMXStaggerAxis_Y, TMXStaggerIndex_Odd, 4},
+        {"hexagonal: the side at most the tile's height along y", "orientation=\"hexagonal\" hexsidelength=\"99\"",
+         TMXOrientationHex, TMXStaggerAxis_Y, TMXStaggerIndex_Odd, 8},
+        {"hexagonal: the side at most the tile's width along x",
+         "orientation=\"hexagonal\" staggeraxis=\"x\" hexsidelength=\"99\"", TMXOrientationHex, TMXStaggerAxis_X,
+         TMXStaggerIndex_Odd, 16},
+        {"hexagonal: a side that is no count", "orientation=\"hexagonal\" hexsidelength=\"-3\"", TMXOrientationHex,
+         TMXStaggerAxis_Y, TMXStaggerIndex_Odd, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string xml = mapXml(" encoding=\"csv\"", csv(kIds));
+        xml.replace(xml.find("orientation=\"orthogonal\""), 24, c.attributes);
+        TMXMapData info;
+        std::string error;
+        ASSERT_TRUE(readTMXMap(xml.data(), xml.size(), &info, &error)) << error;
+        EXPECT_EQ(info.orientation, c.orientation);
+        EXPECT_EQ(info.staggerAxis, c.axis);
+        EXPECT_EQ(info.staggerIndex, c.index);
+        EXPECT_EQ(info.hexSideLength, c.side);
+        TMXTiledMap* map = TMXTiledMap::createWithXML(xml);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getMapOrientation(), c.orientation);
+        EXPECT_EQ(map->getLayer("ground")->getLayerOrientation(), c.orientation);
+    }
+    const std::string offset = mapXml(" encoding=\"csv\"", csv(kIds),
+                                      " <tileset firstgid=\"20\" tilewidth=\"4\" tileheight=\"4\">"
+                                      "<tileoffset x=\"-2\" y=\"5\"/></tileset>\n");
+    TMXMapData info;
+    ASSERT_TRUE(readTMXMap(offset.data(), offset.size(), &info));
+    ASSERT_EQ(info.tilesets.size(), 3u);
+    EXPECT_EQ(info.tilesets[0].tileOffset, Vec2(0, 0));
+    EXPECT_EQ(info.tilesets[2].tileOffset, Vec2(-2, 5));
 }
 
 // Maps come from files through the search paths; the experimental map makes
