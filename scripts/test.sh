@@ -17,14 +17,14 @@ fi
 
 # One clang tree holds the tests and the fuzz targets: the libraries are compiled
 # once, at -O1 with line tables (enough for symbolised sanitizer reports) and with
-# the fuzzer's coverage hooks; the test sources themselves at -O0, which halves
-# their compile time.
+# the fuzzer's coverage hooks; the test sources themselves and the script bindings'
+# template rows at -O0, which halves their compile time.
 build="${VEXO_TEST_BUILD_DIR:-$root/build/test}"
 jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= \
       -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
       -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_BUILD_FUZZ=ON \
-      -DVEXO_TEST_CODE_FLAGS="-O0" >/dev/null
+      -DVEXO_TEST_CODE_FLAGS="-O0" -DVEXO_BINDINGS_CODE_FLAGS="-O0" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
