@@ -1,8 +1,8 @@
 // Any bytes as a TMX map: the reader gives a map or a refusal, never a crash, a
 // leak or memory out of proportion; a map that loads is then used as a script
 // would use it: every layer walked, every tile's gid and flags read, the tile
-// properties of the gids met looked up, every object group's objects found by
-// name; then drawn (headless) as a frame would draw it, a few of its tiles taken
+// properties of the gids met looked up, the first and last objects of every
+// group found by name; then drawn (headless) as a frame would draw it, a few of its tiles taken
 // out as sprites and drawn again. The tileset images "terrain.png" and "t.png"
 // (the seeds' names) exist as a tiny picture, so tiles of most inputs are drawn.
 #include <cstddef>
@@ -87,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (engine::TMXObjectGroup* group : map->getObjectGroups()) {
             fuzzsupport::check(map->getObjectGroup(group->getGroupName()) != nullptr, "a group is found by name");
-            for (const engine::Value& object : group->getObjects()) {
-                const engine::ValueMap& fields = object.asValueMap();
+            // A lookup by name walks the group: the first and last 64 objects are
+            // looked up, so a group of thousands stays linear in its size.
+            const engine::ValueVector& objects = group->getObjects();
+            for (size_t i = 0; i < objects.size(); ++i) {
+                if (i >= 64 && i + 64 < objects.size()) continue;
+                const engine::ValueMap& fields = objects[i].asValueMap();
                 fuzzsupport::check(!group->getObject(fields.at("name").asString()).empty(), "an object is found by name");
             }
         }
