@@ -91,6 +91,8 @@ TEST(HandOverTest, FunctionsRunAfterTheFrameTimersAndFromTheDirectorsLoop) {
     std::thread([&] { scheduler->performFunctionInEngineThread([&] { order.push_back("handed over"); }); })
         .join();
     director->mainLoop(0.1f);
+    // The timer refers to this test's locals: it goes with them.
+    scheduler->unschedule("t", &target);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "handed over"}));
 }
 
