@@ -16,6 +16,10 @@
 // - tilemap_frame_vs_raw_gl: one frame of a 200 x 200 tile layer of one tileset
 //   (visit, the layer's kept quads queued, draw calls, glFinish) against the
 //   same quads issued by hand: 16-bit indexed draws of 16384 quads, then glFinish.
+// - moving_sprites_frame_vs_raw_gl: one frame of 10,000 sprites of one texture,
+//   every one moved since the last frame (the positions set, visit, batching, the
+//   draw call, glFinish) against the same quads' vertices worked out by hand from
+//   an array of positions and drawn in one glDrawElements, then glFinish.
 // Without a display every pair is skipped.
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -194,6 +198,98 @@ void BM_sprites_frame_vs_raw_gl_baseline(benchmark::State& state) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 BENCHMARK(BM_sprites_frame_vs_raw_gl_baseline)->Name("BM_sprites_frame_vs_raw_gl/baseline");
+
+constexpr int kMovingSprites = 10000;
+
+// Each frame every sprite steps one point right, then back the next frame.
+float movingStep(int frame) { return (frame & 1) ? 1.f : -1.f; }
+
+void BM_moving_sprites_frame_vs_raw_gl_ours(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    std::vector<engine::Texture2D*> textures = makeTextures();
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    for (int i = 0; i < kMovingSprites; ++i) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(textures[0]);
+        sprite->setPosition(static_cast<float>((i * 37) % kSide), static_cast<float>((i * 91) % kSide));
+        scene->addChild(sprite);
+    }
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const engine::GLFunctions& gl = engine::GL::fn();
+    int frame = 0;
+    for (auto _ : state) {
+        const float step = movingStep(++frame);
+        for (engine::Node* child : scene->getChildren()) child->setPositionX(child->getPositionX() + step);
+        renderer->clearDrawStats();
+        gl.clear(GL_COLOR_BUFFER_BIT);
+        scene->visit(renderer, engine::Mat4::IDENTITY, 0);
+        renderer->render();
+        gl.finish();
+    }
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
+    scene->release();
+    for (engine::Texture2D* t : textures) t->release();
+    engine::AutoreleasePool::getInstance()->clear();
+}
+BENCHMARK(BM_moving_sprites_frame_vs_raw_gl_ours)->Name("BM_moving_sprites_frame_vs_raw_gl/ours");
+
+// By hand: the positions kept in an array, each frame stepped and written out as
+// the quads' vertices (axis-aligned, no rotation or scale: what these sprites
+// need and no more), drawn from client memory in one glDrawElements.
+void BM_moving_sprites_frame_vs_raw_gl_baseline(benchmark::State& state) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    std::vector<engine::Texture2D*> textures = makeTextures();
+    const float half = textures[0]->getContentSize().width / 2;
+    std::vector<float> xs(kMovingSprites), ys(kMovingSprites);
+    for (int i = 0; i < kMovingSprites; ++i) {
+        xs[static_cast<size_t>(i)] = static_cast<float>((i * 37) % kSide);
+        ys[static_cast<size_t>(i)] = static_cast<float>((i * 91) % kSide);
+    }
+    std::vector<engine::V2F_C4B_T2F> vertices(static_cast<size_t>(kMovingSprites) * 4);
+    // 10,000 quads are 40,000 vertices: 16-bit indices reach them all.
+    std::vector<uint16_t> indices;
+    for (int q = 0; q < kMovingSprites; ++q) {
+        const auto b = static_cast<uint16_t>(q * 4);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
+            indices.push_back(i);
+    }
+    engine::GLProgram* program =
+        engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    const engine::GLFunctions& gl = engine::GL::fn();
+    int frame = 0;
+    for (auto _ : state) {
+        const float step = movingStep(++frame);
+        for (size_t i = 0; i < xs.size(); ++i) {
+            xs[i] += step;
+            const float x0 = xs[i] - half, x1 = xs[i] + half, y0 = ys[i] - half, y1 = ys[i] + half;
+            engine::V2F_C4B_T2F* v = &vertices[i * 4];
+            v[0] = {x0, y0, 255, 255, 255, 255, 0, 1};
+            v[1] = {x1, y0, 255, 255, 255, 255, 1, 1};
+            v[2] = {x0, y1, 255, 255, 255, 255, 0, 0};
+            v[3] = {x1, y1, 255, 255, 255, 255, 1, 0};
+        }
+        gl.clear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        program->setUniformsForBuiltins(engine::Mat4::IDENTITY);
+        engine::GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (int a : {0, 1, 2}) gl.enableVertexAttribArray(static_cast<GLuint>(a));
+        engine::GL::bindTexture2D(textures[0]->getName());
+        const auto* base = reinterpret_cast<const char*>(vertices.data());
+        gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::V2F_C4B_T2F), base);
+        gl.vertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::V2F_C4B_T2F), base + 8);
+        gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(engine::V2F_C4B_T2F), base + 12);
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        gl.finish();
+    }
+    for (engine::Texture2D* t : textures) t->release();
+}
+BENCHMARK(BM_moving_sprites_frame_vs_raw_gl_baseline)->Name("BM_moving_sprites_frame_vs_raw_gl/baseline");
 
 constexpr int kModels = 200;
 constexpr int kModelGrid = 10;   // 2 x 10 x 10 x 5 = 1,000 triangles: five stacked grids of 10 x 10 cells

@@ -149,6 +149,12 @@ private:
     void releaseScenes();
 
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<int>(type)]; }
+    // A node's visit: its transform pushed as the model-view top in one step, and popped.
+    friend class Node;
+    void pushModelView(const Mat4& matrix) { stack(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW).push_back(matrix); }
+    void popModelView() {
+        popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
 
     Scheduler* _scheduler = nullptr;
     Renderer* _renderer = nullptr;

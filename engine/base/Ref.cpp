@@ -30,16 +30,6 @@ Ref::~Ref() {
     }
 }
 
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain of a destroyed object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release of a destroyed object");
-    if (--_referenceCount == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::getInstance()->addObject(this);
     return this;

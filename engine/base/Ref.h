@@ -1,5 +1,6 @@
 #pragma once
 // Reference-counted base of every engine object.
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -9,8 +10,15 @@ class Ref {
 public:
     virtual ~Ref();
 
-    void retain();
-    void release();          // deletes the object when the count reaches 0
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a destroyed object");
+        ++_referenceCount;
+    }
+    // Deletes the object when the count reaches 0.
+    void release() {
+        assert(_referenceCount > 0 && "release of a destroyed object");
+        if (--_referenceCount == 0) delete this;
+    }
     Ref* autorelease();      // adds to the current autorelease pool
     unsigned int getReferenceCount() const { return _referenceCount; }
 

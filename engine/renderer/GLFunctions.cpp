@@ -188,6 +188,7 @@ struct StateCache {
 GLFunctions g_table = kNoop;
 uint32_t g_generation = 1;
 StateCache g_cache;
+uint32_t g_cacheGeneration = 1;
 
 }  // namespace
 
@@ -199,6 +200,7 @@ void setFunctions(const GLFunctions& table) {
     g_table = table;
     ++g_generation;
     g_cache = StateCache{};
+    ++g_cacheGeneration;
 }
 
 const GLFunctions& noopFunctions() { return kNoop; }
@@ -254,7 +256,12 @@ void enableVertexAttribs(uint32_t flags) {
     }
 }
 
-void invalidateStateCache() { g_cache = StateCache{}; }
+void invalidateStateCache() {
+    g_cache = StateCache{};
+    ++g_cacheGeneration;
+}
+
+uint32_t stateCacheGeneration() { return g_cacheGeneration; }
 
 }  // namespace GL
 }  // namespace engine

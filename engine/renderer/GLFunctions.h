@@ -200,6 +200,9 @@ void blendFunc(GLenum sfactor, GLenum dfactor);
 void enableVertexAttribs(uint32_t flags);
 // Forgets the cached values (after GL was called around the cache).
 void invalidateStateCache();
+// Changes whenever the cached values are forgotten (invalidateStateCache,
+// setFunctions): whoever remembers GL state of its own sends it again then.
+uint32_t stateCacheGeneration();
 
 }  // namespace GL
 }  // namespace engine

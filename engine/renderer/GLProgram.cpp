@@ -1,6 +1,7 @@
 #include "engine/renderer/GLProgram.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -193,6 +194,8 @@ const VertexAttrib* GLProgram::getVertexAttrib(const std::string& name) {
 }
 
 bool GLProgram::makeCurrent() {
+    // A uniform set by hand may be a built-in one: they are sent again.
+    _mvpSent = _textureSent = false;
     GLuint program = getProgram();
     if (program) GL::useProgram(program);
     return program != 0;
@@ -239,13 +242,29 @@ void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* v
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
-    if (!getProgram()) return;
-    Director* director = Director::getInstance();
-    Mat4 mvp = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * modelView;
-    GLint mvpLocation = getUniformLocation("u_MVPMatrix");
-    if (mvpLocation >= 0) GL::fn().uniformMatrix4fv(mvpLocation, 1, GL_FALSE, mvp.m);
-    GLint textureLocation = getUniformLocation("u_texture");
-    if (textureLocation >= 0) GL::fn().uniform1i(textureLocation, 0);
+    const GLuint program = getProgram();
+    if (!program) return;
+    if (_builtinsProgram != program || _builtinsContext != GL::contextGeneration() ||
+        _builtinsStateCache != GL::stateCacheGeneration()) {
+        _builtinsProgram = program;
+        _builtinsContext = GL::contextGeneration();
+        _builtinsStateCache = GL::stateCacheGeneration();
+        _mvpLocation = getUniformLocation("u_MVPMatrix");
+        _textureLocation = getUniformLocation("u_texture");
+        _mvpSent = _textureSent = false;
+    }
+    if (_mvpLocation >= 0) {
+        const Mat4 mvp = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * modelView;
+        if (!_mvpSent || std::memcmp(mvp.m, _sentMVP.m, sizeof(Mat4::m)) != 0) {
+            GL::fn().uniformMatrix4fv(_mvpLocation, 1, GL_FALSE, mvp.m);
+            _sentMVP = mvp;
+            _mvpSent = true;
+        }
+    }
+    if (_textureLocation >= 0 && !_textureSent) {
+        GL::fn().uniform1i(_textureLocation, 0);
+        _textureSent = true;
+    }
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // changed); without a context it has no GL name and using it does nothing.
 // Attribute locations are fixed before linking: a_position 0, a_color 1,
 // a_texCoord 2. Built-in uniforms: u_MVPMatrix (the director's projection times
-// the model-view matrix) and u_texture (texture unit 0).
+// the model-view matrix) and u_texture (texture unit 0), each sent only when its
+// value changed.
 //
 // Sources may be written for OpenGL ES: precision statements and the precision
 // words (lowp, mediump, highp) are dropped before compiling. After linking the
@@ -86,6 +87,17 @@ private:
     std::vector<std::pair<std::string, GLint>> _uniforms;   // locations asked for
     std::vector<Uniform> _activeUniforms;
     std::vector<VertexAttrib> _activeAttributes;
+    // The built-in uniforms as last sent: sent again only when they change, after
+    // any other uniform of the program was set, or once the GL state cache was
+    // forgotten (someone called GL around it).
+    GLuint _builtinsProgram = 0;   // the program they were sent to; 0: nothing sent
+    uint32_t _builtinsContext = 0;
+    uint32_t _builtinsStateCache = 0;
+    GLint _mvpLocation = -1;
+    GLint _textureLocation = -1;
+    bool _mvpSent = false;
+    bool _textureSent = false;
+    Mat4 _sentMVP;
 };
 
 }  // namespace engine

@@ -13,13 +13,6 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* st
     _vertices.clear();
 }
 
-void QuadCommand::setStyle(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
-    _globalOrder = globalOrder;
-    _texture = texture;
-    _state = state;
-    _blend = blend;
-}
-
 void QuadCommand::setColor(const Color4B& color) {
     for (V2F_C4B_T2F& v : _vertices) {
         v.r = color.r;
@@ -58,17 +51,17 @@ void QuadCommand::execute() {
     Director::getInstance()->getRenderer()->drawQuads(*this, _vertices.data(), getQuadCount());
 }
 
-GLProgramState* defaultQuadProgramState() {
-    // Looked up by name again only when the program cache changed.
-    static GLProgramState* state = nullptr;
-    static uint64_t seen = 0;
-    const uint64_t generation = GLProgramCache::generation();
-    if (!state || seen != generation) {
-        state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
-        seen = GLProgramCache::generation();
-    }
+namespace quaddefault {
+GLProgramState* state = nullptr;
+uint64_t generation = 0;
+
+GLProgramState* lookUp() {
+    state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    // The generation after the lookup, which may have made the cache.
+    generation = GLProgramCache::generation();
     return state;
 }
+}  // namespace quaddefault
 
 Color4B quadColor(const Color3B& color, uint8_t opacity, bool premultiply) {
     if (!premultiply) return Color4B{color.r, color.g, color.b, opacity};

@@ -9,6 +9,7 @@
 
 #include "engine/base/Mat4.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/RenderRecords.h"
 #include "engine/renderer/Renderer.h"
 
@@ -26,10 +27,16 @@ static_assert(sizeof(V2F_C4B_T2F) == 20);
 
 class QuadCommand : public RenderCommand {
 public:
+    QuadCommand() { _isQuadCommand = true; }
     // A null texture draws with the renderer's white texture (plain colour).
     void init(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
     // The same, keeping the quads: a node whose quads did not change queues them again.
-    void setStyle(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
+    void setStyle(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend) {
+        _globalOrder = globalOrder;
+        _texture = texture;
+        _state = state;
+        _blend = blend;
+    }
     // Gives every vertex the colour.
     void setColor(const Color4B& color);
     // Drops the quads (capacity kept: a node redrawn every frame allocates nothing).
@@ -71,8 +78,17 @@ private:
     std::vector<V2F_C4B_T2F> _vertices;
 };
 
-// The program nodes draw their quads with unless they have their own.
-GLProgramState* defaultQuadProgramState();
+// The program nodes draw their quads with unless they have their own; looked
+// up by name again only when the program cache changed.
+namespace quaddefault {
+GLProgramState* lookUp();
+extern GLProgramState* state;
+extern uint64_t generation;   // the program cache's generation it was found in
+}  // namespace quaddefault
+inline GLProgramState* defaultQuadProgramState() {
+    if (quaddefault::state && quaddefault::generation == GLProgramCache::generation()) return quaddefault::state;
+    return quaddefault::lookUp();
+}
 
 // The colour bytes of a node drawn with `color` and `opacity`; rgb times the
 // opacity when `premultiply`.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
@@ -14,20 +17,27 @@ namespace engine {
 namespace {
 // 16-bit indices reach 65536 vertices: 16384 quads per draw call.
 constexpr size_t kMaxQuadsPerDraw = 16384;
-
-// One copy of a command's vertices onto the end of the batch.
-void appendVertices(std::vector<V2F_C4B_T2F>& batch, const std::vector<V2F_C4B_T2F>& vertices) {
-    batch.insert(batch.end(), vertices.begin(), vertices.end());
-}
 }  // namespace
 
 Renderer::~Renderer() {
-    delete _batch;
+    std::free(_batch);
     if (_white) _white->release();
 }
 
-void Renderer::addCommand(RenderCommand* command) {
-    if (command) _queue.push_back(command);
+void Renderer::appendToBatch(const V2F_C4B_T2F* vertices, size_t count) {
+    if (_batchSize + count > _batchCapacity) {
+        const size_t capacity = std::max({_batchCapacity * 2, _batchSize + count, size_t(1024)});
+        void* grown = std::realloc(_batch, capacity * sizeof(V2F_C4B_T2F));
+        if (!grown) throw std::bad_alloc();
+        _batch = static_cast<V2F_C4B_T2F*>(grown);
+        _batchCapacity = capacity;
+    }
+    // One quad, the usual command, copied with a copy of known size.
+    if (count == 4)
+        std::memcpy(_batch + _batchSize, vertices, 4 * sizeof(V2F_C4B_T2F));
+    else
+        std::memcpy(_batch + _batchSize, vertices, count * sizeof(V2F_C4B_T2F));
+    _batchSize += count;
 }
 
 Texture2D* Renderer::getWhiteTexture() {
@@ -36,31 +46,46 @@ Texture2D* Renderer::getWhiteTexture() {
 }
 
 void Renderer::render() {
+    const bool outOfOrder = _queueOutOfOrder;
+    _queueOutOfOrder = false;
     if (_rendering) {
         // A command rendering again (a render texture drawn from a custom
         // command): what it queued runs now, from a list of its own.
         std::vector<RenderCommand*> queue;
         queue.swap(_queue);
-        run(queue);
+        run(queue, outOfOrder);
         return;
     }
     _rendering = true;
     _running.swap(_queue);
-    run(_running);
+    run(_running, outOfOrder);
     _running.clear();
     _rendering = false;
 }
 
-void Renderer::run(std::vector<RenderCommand*>& queue) {
+void Renderer::run(std::vector<RenderCommand*>& queue, bool outOfOrder) {
     // Commands come in visit order, usually already in order of global Z.
     auto byOrder = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
-    if (!std::is_sorted(queue.begin(), queue.end(), byOrder)) std::stable_sort(queue.begin(), queue.end(), byOrder);
-    if (!_batch) _batch = new std::vector<V2F_C4B_T2F>;
-    for (RenderCommand* command : queue) {
-        QuadCommand* quads = command->asQuadCommand();
+    if (outOfOrder) std::stable_sort(queue.begin(), queue.end(), byOrder);
+    // Commands and their vertices are fetched into the cache a few places ahead:
+    // a frame of many commands waits on memory, not on the work of each.
+    constexpr size_t kCommandsAhead = 8, kVerticesAhead = 4;
+    const size_t count = queue.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kCommandsAhead < count) __builtin_prefetch(queue[i + kCommandsAhead]);
+        if (i + kVerticesAhead < count && queue[i + kVerticesAhead]->isQuadCommand()) {
+            const auto& ahead = static_cast<const QuadCommand*>(queue[i + kVerticesAhead])->getVertices();
+            if (!ahead.empty()) {
+                __builtin_prefetch(ahead.data());
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.data() + std::min<size_t>(ahead.size(), 4)) - 1);
+            }
+        }
+        RenderCommand* command = queue[i];
+        QuadCommand* quads = command->isQuadCommand() ? static_cast<QuadCommand*>(command) : nullptr;
         if (!quads) {
             flushBatch();
             command->execute();
+            _quadArraysReady = false;
             continue;
         }
         if (quads->getQuadCount() == 0) continue;
@@ -70,10 +95,11 @@ void Renderer::run(std::vector<RenderCommand*>& queue) {
             _batchCommands = 1;
             continue;
         }
-        if (_batchCommands++ == 1) appendVertices(*_batch, _batchStyle->getVertices());
-        appendVertices(*_batch, quads->getVertices());
+        if (_batchCommands++ == 1) appendToBatch(_batchStyle->getVertices().data(), _batchStyle->getVertices().size());
+        appendToBatch(quads->getVertices().data(), quads->getVertices().size());
     }
     flushBatch();
+    _quadArraysReady = false;   // whatever runs between frames may change them
     // A clip left open by its owner ends with the frame.
     while (!_scissors.empty()) popScissor();
     while (!_stencils.empty()) popStencil();
@@ -166,12 +192,12 @@ void Renderer::applyStencilTest() {
 void Renderer::flushBatch() {
     if (_batchStyle && _batchCommands == 1) {
         drawQuads(*_batchStyle, _batchStyle->getVertices().data(), _batchStyle->getQuadCount());
-    } else if (_batchStyle && !_batch->empty()) {
-        drawQuads(*_batchStyle, _batch->data(), _batch->size() / 4);
+    } else if (_batchStyle && _batchSize > 0) {
+        drawQuads(*_batchStyle, _batch, _batchSize / 4);
     }
     _batchStyle = nullptr;
     _batchCommands = 0;
-    if (_batch) _batch->clear();
+    _batchSize = 0;
 }
 
 void Renderer::drawQuads(const QuadCommand& style, const V2F_C4B_T2F* vertices, size_t quadCount) {
@@ -191,11 +217,15 @@ void Renderer::drawQuads(const QuadCommand& style, const V2F_C4B_T2F* vertices, 
     Texture2D* texture = style.getTexture() ? style.getTexture() : getWhiteTexture();
     GL::bindTexture2D(texture->getName());
     GL::blendFunc(style.getBlendFunc().src, style.getBlendFunc().dst);
-    GL::bindVAO(0);
-    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-    gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
-    gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    if (!_quadArraysReady) {
+        GL::bindVAO(0);
+        gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+        gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+        gl.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+        // A program state's own attributes only enable more arrays: these stay enabled.
+        _quadArraysReady = true;
+    }
     for (size_t first = 0; first < quadCount; first += kMaxQuadsPerDraw) {
         const size_t count = std::min(kMaxQuadsPerDraw, quadCount - first);
         const auto* base = reinterpret_cast<const char*>(vertices + first * 4);

@@ -6,6 +6,10 @@
 // any other command draws what was gathered first. A queued command must stay
 // alive until render() runs. Also keeps the frame's statistics: drawn batches
 // and drawn vertices, counted by whoever issues the draw calls. Main thread only.
+// A queued command keeps the global Z it was queued with until render() runs.
+// Quad batches set GL state only where it differs from the batch before them
+// (program, uniforms, texture, blend function, vertex arrays); any other command
+// may change GL state, so the batch after it sets its state again.
 //
 // Rectangle clipping: commands that run while a scissor rectangle is pushed draw
 // only inside it (cut to the rectangles pushed before it); popping the last one
@@ -33,9 +37,12 @@ public:
     float getGlobalOrder() const { return _globalOrder; }
     virtual void execute() = 0;
     virtual QuadCommand* asQuadCommand() { return nullptr; }
+    // asQuadCommand() != nullptr, without a call.
+    bool isQuadCommand() const { return _isQuadCommand; }
 
 protected:
     float _globalOrder = 0;
+    bool _isQuadCommand = false;   // set by QuadCommand
 };
 
 // A command that runs a function.
@@ -56,7 +63,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command) {
+        if (!command) return;
+        // Whether the queue is still in order of global Z is noted as it grows.
+        if (!_queue.empty() && command->getGlobalOrder() < _queue.back()->getGlobalOrder()) _queueOutOfOrder = true;
+        _queue.push_back(command);
+    }
     size_t getQueuedCommandCount() const { return _queue.size(); }
     // Runs and drops the queued commands; a command queued while this runs waits
     // for the next render().
@@ -84,19 +96,27 @@ public:
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
 private:
-    void run(std::vector<RenderCommand*>& queue);
+    void run(std::vector<RenderCommand*>& queue, bool outOfOrder);
     void flushBatch();
 
     // Both keep their storage from frame to frame: render() swaps them, so a
     // command queued while it runs lands in the other.
     std::vector<RenderCommand*> _queue;
     std::vector<RenderCommand*> _running;
+    // The quad vertex arrays are enabled (array buffer and vertex array object 0)
+    // since the last command that could have changed them.
+    bool _quadArraysReady = false;
+    bool _queueOutOfOrder = false;   // some command of _queue has a lower global Z than one before it
     bool _rendering = false;
     size_t _drawnBatches = 0;
     size_t _drawnVertices = 0;
     QuadCommand* _batchStyle = nullptr;          // the first command of the gathered batch
     size_t _batchCommands = 0;                   // commands in it; one draws from its own vertices
-    std::vector<V2F_C4B_T2F>* _batch = nullptr;  // gathered vertices of two or more commands (owned)
+    // Gathered vertices of two or more commands; the storage (malloc'd) is kept from frame to frame.
+    V2F_C4B_T2F* _batch = nullptr;
+    size_t _batchSize = 0;
+    size_t _batchCapacity = 0;
+    void appendToBatch(const V2F_C4B_T2F* vertices, size_t count);
     std::vector<uint16_t> _indices;              // 0 1 2, 2 1 3 per quad, made once
     Texture2D* _white = nullptr;
     struct PixelRect {

@@ -523,15 +523,13 @@ Rect Node::getBoundingBox() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-Color3B Node::getDisplayedColor() const {
-    if (!_parent || !_parent->_cascadeColorEnabled) return _color;
+Color3B Node::cascadedColor() const {
     const Color3B parent = _parent->getDisplayedColor();
     return {static_cast<uint8_t>(_color.r * parent.r / 255), static_cast<uint8_t>(_color.g * parent.g / 255),
             static_cast<uint8_t>(_color.b * parent.b / 255)};
 }
 
-uint8_t Node::getDisplayedOpacity() const {
-    if (!_parent || !_parent->_cascadeOpacityEnabled) return _opacity;
+uint8_t Node::cascadedOpacity() const {
     return static_cast<uint8_t>(_opacity * _parent->getDisplayedOpacity() / 255);
 }
 

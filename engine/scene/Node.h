@@ -207,10 +207,16 @@ public:
 
     virtual void setColor(const Color3B& color) { _color = color; }
     const Color3B& getColor() const { return _color; }
-    Color3B getDisplayedColor() const;
+    Color3B getDisplayedColor() const {
+        if (!_parent || !_parent->_cascadeColorEnabled) return _color;
+        return cascadedColor();
+    }
     virtual void setOpacity(uint8_t opacity) { _opacity = opacity; }
     uint8_t getOpacity() const { return _opacity; }
-    uint8_t getDisplayedOpacity() const;
+    uint8_t getDisplayedOpacity() const {
+        if (!_parent || !_parent->_cascadeOpacityEnabled) return _opacity;
+        return cascadedOpacity();
+    }
     void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
     bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
     void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacityEnabled = enabled; }
@@ -342,8 +348,22 @@ protected:
     // The transform visit() drew the node with last: the parent's transform times
     // the node's own, worked out again only when either changed.
     const Mat4& getDrawTransform() const { return _drawTransform; }
+    // Names the block of a subclass's own members that draw() reads every frame
+    // (at most 4 cache lines from `first`): a parent's visit() has it fetched
+    // into the cache ahead of drawing this node.
+    void setDrawData(const void* first, size_t bytes);
+    // Changes whenever the draw transform is made again (never 0 once made): a
+    // node keeping what it built from that transform compares this number.
+    uint64_t getDrawVersion() const { return _drawVersion; }
 
 private:
+    // The displayed colour / opacity under a parent that cascades them.
+    Color3B cascadedColor() const;
+    uint8_t cascadedOpacity() const;
+    // Asks for the memory visit() reads first of this node: its first two cache
+    // lines (which must be in the cache already for the second call) / its draw data.
+    void prefetchForVisit() const;
+    void prefetchDrawData() const;
     void computeNodeToParent() const;
     // Makes _drawTransform parentTransform * nodeToParent(); keeps it when neither changed.
     void updateDrawTransform(const Mat4& parentTransform);
@@ -353,8 +373,30 @@ private:
 
     static uint64_t _treeGeneration;
 
+    // What a frame reads of every node comes first, so that a node that did not
+    // change costs its first two cache lines.
     Node* _parent = nullptr;
     std::vector<Node*> _children;
+    bool _visible = true;
+    mutable bool _transformDirty = true;
+    mutable bool _nodeToParentIs2D = true;      // no depth part (a 2D affine transform)
+    mutable bool _nodeToParentChanged = true;   // since the draw transform was made
+    Color3B _color = Color3B::WHITE;
+    uint8_t _opacity = 255;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
+    unsigned short _cameraMask = 1;
+    uint64_t _drawVersion = 0;         // unique among all nodes; 0: none made yet
+    uint64_t _drawParentVersion = 0;   // the parent's _drawVersion it was made from
+    GLProgramState* _glProgramState = nullptr;
+    uint16_t _drawDataOffset = 0;   // setDrawData: from this node's address
+    uint16_t _drawDataBytes = 0;
+    // Kept transforms.
+    Mat4 _drawTransform;
+    mutable Mat4 _nodeToParent;
+    Mat4 _drawParentTransform;   // the parent's transform it was made from
     Vec2 _position;
     float _positionZ = 0.f;
     Size _contentSize;
@@ -368,23 +410,8 @@ private:
     Quaternion _rotationQuat;
     bool _hasAdditionalTransform = false;
     Mat4 _additionalTransform;
-    // Kept transforms. _nodeToParentIs2D: no depth part (a 2D affine transform).
-    mutable Mat4 _nodeToParent;
-    mutable bool _transformDirty = true;
-    mutable bool _nodeToParentIs2D = true;
-    mutable bool _nodeToParentChanged = true;   // since the draw transform was made
-    Mat4 _drawTransform;
-    Mat4 _drawParentTransform;      // the parent's transform it was made from
-    uint64_t _drawVersion = 0;      // unique among all nodes; 0: none made yet
-    uint64_t _drawParentVersion = 0;   // the parent's _drawVersion it was made from
-    Color3B _color = Color3B::WHITE;
-    uint8_t _opacity = 255;
-    bool _cascadeColorEnabled = false;
-    bool _cascadeOpacityEnabled = false;
-    bool _visible = true;
     int _tag = INVALID_TAG;
     std::string _name;
-    int _localZOrder = 0;
     bool _running = false;
     ActionManager* _actionManager = nullptr;   // retained from the first runAction
     friend class EventDispatcher;
@@ -397,10 +424,6 @@ private:
     int _updateScriptHandler = 0;
     Ref* _userObject = nullptr;
     PhysicsBody* _physicsBody = nullptr;
-
-    float _globalZOrder = 0;
-    unsigned short _cameraMask = 1;
-    GLProgramState* _glProgramState = nullptr;
 
     void scheduleComponentUpdates();
     void updateComponents(float delta);

@@ -1,4 +1,7 @@
 // Node: visiting and drawing, shader state, per-frame update.
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/base/Director.h"
 #include "engine/script/ScriptEngineManager.h"
 #include "engine/script/ScriptEvent.h"
@@ -11,6 +14,12 @@
 namespace engine {
 namespace {
 
+// Children visited a few places ahead are fetched into the cache meanwhile (their
+// first lines, then, once those are in, their draw data): a frame of many nodes
+// waits on memory, not on the work of each.
+constexpr size_t kFirstLinesAhead = 6;
+constexpr size_t kDrawDataAhead = 3;
+
 void visitChild(Node* child, Renderer* renderer, const Mat4& transform, uint32_t flags) {
     child->retain();
     child->visit(renderer, transform, flags);
@@ -19,13 +28,37 @@ void visitChild(Node* child, Renderer* renderer, const Mat4& transform, uint32_t
 
 }  // namespace
 
+void Node::prefetchForVisit() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+}
+
+void Node::prefetchDrawData() const {
+    if (!_drawDataBytes) return;
+    const char* p = reinterpret_cast<const char*>(this) + _drawDataOffset;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + _drawDataBytes - 1);
+}
+
+void Node::setDrawData(const void* first, size_t bytes) {
+    const auto offset = reinterpret_cast<const char*>(first) - reinterpret_cast<const char*>(this);
+    if (offset < 0 || offset > UINT16_MAX) return;
+    _drawDataOffset = static_cast<uint16_t>(offset);
+    _drawDataBytes = static_cast<uint16_t>(std::min<size_t>(bytes, 4 * 64));
+}
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
-    updateDrawTransform(parentTransform);
+    // The usual case, decided here: nothing moved since the last frame.
+    const bool unchanged = !_transformDirty && !_nodeToParentChanged && _drawVersion != 0 && _parent &&
+                           &parentTransform == &_parent->_drawTransform && _drawParentVersion == _parent->_drawVersion;
+    if (!unchanged) updateDrawTransform(parentTransform);
     const Mat4& transform = _drawTransform;
     Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, transform);
+    director->pushModelView(transform);
     // By index, each child held while it is visited: a draw never meets a freed
     // sibling, and a frame allocates nothing here.
     size_t i = 0;
@@ -33,8 +66,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         visitChild(_children[i], renderer, transform, parentFlags);
     const Camera* camera = Camera::getVisitingCamera();
     if (!camera || (_cameraMask & static_cast<uint16_t>(camera->getCameraFlag()))) draw(renderer, transform, parentFlags);
-    for (; i < _children.size(); ++i) visitChild(_children[i], renderer, transform, parentFlags);
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    for (; i < _children.size(); ++i) {
+        if (i + kFirstLinesAhead < _children.size()) _children[i + kFirstLinesAhead]->prefetchForVisit();
+        if (i + kDrawDataAhead < _children.size()) _children[i + kDrawDataAhead]->prefetchDrawData();
+        visitChild(_children[i], renderer, transform, parentFlags);
+    }
+    director->popModelView();
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}

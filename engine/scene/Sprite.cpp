@@ -19,6 +19,12 @@ Rect wholeOf(const Texture2D* texture) {
 }
 }  // namespace
 
+Sprite::Sprite() {
+    // From the kept quad's command to the last flag draw() reads.
+    setDrawData(&_quad, static_cast<size_t>(reinterpret_cast<const char*>(&_blendFunc + 1) -
+                                            reinterpret_cast<const char*>(&_quad)));
+}
+
 Sprite* Sprite::create() {
     auto* sprite = new Sprite;
     return autoreleased(sprite, sprite->initWithTexture(nullptr, Rect(), false));
@@ -213,20 +219,33 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         _quadBuilt = false;
     }
     if (!_hasQuad) return;
-    const Color4B color = getQuadColor();
-    if (!_quadBuilt || std::memcmp(transform.m, _quadTransform.m, sizeof(Mat4::m)) != 0) {
+    // The colour bytes are worked out again only when what they come from changed.
+    const Color3B shown = getDisplayedColor();
+    const Color4B colorFrom{shown.r, shown.g, shown.b, getDisplayedOpacity()};
+    const bool premultiply = _opacityModifyRGB || (_texture && _texture->hasPremultipliedAlpha());
+    const bool sameColor = _quadBuilt && colorFrom == _quadColorFrom && premultiply == _quadPremultiplied;
+    // The transform visit() made is known unchanged by its version; any other is compared.
+    const bool own = &transform == &getDrawTransform();
+    const bool sameTransform =
+        _quadBuilt && (own && _quadVersion != 0 ? _quadVersion == getDrawVersion()
+                                                : std::memcmp(transform.m, _quadTransform.m, sizeof(Mat4::m)) == 0);
+    if (!sameColor) {
+        _quadColorFrom = colorFrom;
+        _quadPremultiplied = premultiply;
+        _quadColor = quadColor(shown, colorFrom.a, premultiply);
+    }
+    if (!sameTransform) {
         _quad.clearQuads();
         if (_polygonInfo.getTrianglesCount() > 0) {
-            addPolygonTriangles(transform, color);
+            addPolygonTriangles(transform, _quadColor);
         } else {
-            _quad.addQuad(transform, Vec2(0, 0), Vec2(_rect.size.width, _rect.size.height), color, _uvs);
+            _quad.addQuad(transform, Vec2(0, 0), Vec2(_rect.size.width, _rect.size.height), _quadColor, _uvs);
         }
         _quadTransform = transform;
-        _quadColor = color;
+        _quadVersion = own ? getDrawVersion() : 0;
         _quadBuilt = true;
-    } else if (!(color == _quadColor)) {
-        _quad.setColor(color);
-        _quadColor = color;
+    } else if (!sameColor) {
+        _quad.setColor(_quadColor);
     }
     GLProgramState* state = getGLProgramState() ? getGLProgramState() : defaultQuadProgramState();
     _quad.setStyle(getGlobalZOrder(), _texture, state, getBlendFunc());

@@ -104,31 +104,35 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
-    Sprite() = default;
+    Sprite();
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
 
 private:
     void addPolygonTriangles(const Mat4& transform, const Color4B& color);
+    // What a frame reads of a sprite that did not change comes first. The kept
+    // quad: texture coordinates are worked out again when the texture, rectangle
+    // or flips changed, positions when the transform drawn with did, the colour
+    // when the displayed one did.
+    QuadCommand _quad;
     Texture2D* _texture = nullptr;
-    SpriteFrame* _spriteFrame = nullptr;
+    uint64_t _quadVersion = 0;   // the draw version _quad's positions were made from; 0: another transform
+    Color4B _quadColor;
+    Color4B _quadColorFrom;   // the displayed colour and opacity _quadColor was made from
+    bool _quadPremultiplied = false;
+    bool _uvsDirty = true;
+    bool _hasQuad = false;     // a texture and rectangle to show
+    bool _quadBuilt = false;   // _quad holds the quad of _uvs, _quadTransform and _quadColor
+    bool _opacityModifyRGB = false;
+    bool _blendFuncSet = false;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Rect _rect;
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
-    bool _opacityModifyRGB = false;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    bool _blendFuncSet = false;
-    PolygonInfo _polygonInfo;
-    // The kept quad. Texture coordinates are worked out again when the texture,
-    // rectangle or flips changed, positions when the transform drawn with did, the
-    // colour when the displayed one did.
-    QuadCommand _quad;
-    bool _uvsDirty = true;
-    bool _hasQuad = false;     // a texture and rectangle to show
-    bool _quadBuilt = false;   // _quad holds the quad of _uvs, _quadTransform and _quadColor
     float _uvs[8] = {};
     Mat4 _quadTransform;
-    Color4B _quadColor;
+    SpriteFrame* _spriteFrame = nullptr;
+    PolygonInfo _polygonInfo;
 };
 
 }  // namespace engine

@@ -304,6 +304,60 @@ TEST_F(NodeDrawingTest, KeptQuadFollowsEveryChangeBetweenFrames) {
     }
 }
 
+// A sprite drawn by its visit and, in between, by hand with other matrices: each
+// time its quad is the one a fresh sprite draws with that same matrix.
+TEST_F(NodeDrawingTest, KeptQuadFollowsTheTransformItIsDrawnWith) {
+    enum class Step { Visit, Other, OtherAgain, CopyOfOwn, Moved };
+    Mat4 other;
+    Mat4::createTranslation(100, 3, 0, &other);
+    Mat4 otherAgain;
+    Mat4::createScale(2, 3, 1, &otherAgain);
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"visited twice", {Step::Visit, Step::Visit}},
+        {"another matrix after a visit", {Step::Visit, Step::Other}},
+        {"a visit after another matrix", {Step::Visit, Step::Other, Step::Visit}},
+        {"two other matrices in turn", {Step::Other, Step::OtherAgain, Step::Other}},
+        {"a copy of its own transform, then a visit", {Step::Visit, Step::CopyOfOwn, Step::Visit}},
+        {"moved after a drawing by hand", {Step::Visit, Step::Other, Step::Moved}},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    // Runs one step on the sprite and answers the quad drawn.
+    auto run = [&](Sprite* sprite, Step step) {
+        gl.clear();
+        if (step == Step::Moved) sprite->setPosition(sprite->getPositionX() + 7, sprite->getPositionY());
+        if (step == Step::Visit || step == Step::Moved) {
+            sprite->visit(renderer, Mat4::IDENTITY, 0);
+        } else {
+            const Mat4 own = sprite->getNodeToParentTransform();
+            sprite->draw(renderer, step == Step::CopyOfOwn ? own : step == Step::Other ? other : otherAgain, 0);
+        }
+        renderer->render();
+        std::vector<Vertex> vertices;
+        for (const GLRecordedCall* draw : gl.draws()) {
+            for (size_t i = 0; i < draw->array(0)->vertexCount(); ++i) vertices.push_back(vertexOf(*draw, i));
+        }
+        return vertices;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* kept = Sprite::createWithTexture(texture());
+        kept->setPosition(10, 20);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<Vertex> got = run(kept, c.steps[i]);
+            Sprite* fresh = Sprite::createWithTexture(texture());
+            fresh->setPosition(kept->getPosition());
+            const std::vector<Vertex> expected = run(fresh, c.steps[i] == Step::Moved ? Step::Visit : c.steps[i]);
+            ASSERT_EQ(expected.size(), 4u);
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
 // The image is 30 x 30, its centre slice 10 .. 20: stretched to 90 x 40 the corners
 // keep 10 x 10; squeezed to 10 x 10 they share the size. A corner's texture
 // coordinates stop half a texel short of the joint (9.5 / 30).

@@ -3,6 +3,7 @@
 // director's frame, immediate drawing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/renderer/DrawPrimitives.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
+#include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
@@ -120,6 +122,7 @@ TEST_F(RenderingTest, ProgramLinksOnceWithFixedAttributesAndSetsBuiltins) {
     state->apply(modelView);
     EXPECT_EQ(gl.count("glLinkProgram"), 1u);
     EXPECT_EQ(gl.count("glUseProgram"), 1u);
+    EXPECT_EQ(gl.count("glUniform1i"), 1u) << "the texture unit, sent once";
     std::vector<std::pair<double, std::string>> attributes;
     for (const auto* call : gl.callsNamed("glBindAttribLocation")) attributes.emplace_back(call->args[1], call->text);
     EXPECT_EQ(attributes, (std::vector<std::pair<double, std::string>>{{0, "a_position"}, {1, "a_color"}, {2, "a_texCoord"}}));
@@ -127,12 +130,84 @@ TEST_F(RenderingTest, ProgramLinksOnceWithFixedAttributesAndSetsBuiltins) {
 
     // The matrix takes the translated point (0, 0) to the middle of the 200 x 100 view.
     auto matrices = gl.callsNamed("glUniformMatrix4fv");
-    ASSERT_EQ(matrices.size(), 2u);
+    ASSERT_EQ(matrices.size(), 1u) << "the same matrix is sent once";
     Mat4 mvp(matrices[0]->floats.data());
     Vec3 p(0, 0, 0);
     mvp.transformPoint(&p);
     EXPECT_NEAR(p.x, -0.5f, 1e-6);
     EXPECT_NEAR(p.y, -0.5f, 1e-6);
+}
+
+// Frames of quad batches: program, uniforms, texture, blending and vertex arrays
+// reach GL only where they differ from what GL already has.
+TEST_F(RenderingTest, QuadBatchesSetOnlyTheStateThatChanges) {
+    GLRecorder gl;
+    auto* view = new View;
+    Director::getInstance()->setOpenGLView(view);
+    view->release();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    auto makeTexture = [] {
+        return Texture2D::createWithData(std::vector<unsigned char>(4, 255), 1, 1, Texture2D::PixelFormat::RGBA8888);
+    };
+    Texture2D* a = makeTexture();
+    Texture2D* b = makeTexture();
+    const GLuint nameA = a->getName(), nameB = b->getName();
+    QuadCommand first, second, third;
+    CustomCommand between;
+    const V2F_C4B_T2F corners[4] = {};
+    struct Sent {
+        size_t matrices, samplers, programs, textures, blends, arrays;
+        bool operator==(const Sent&) const = default;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // between the frames
+        bool customBetween;             // a custom command between the second and third batch
+        Sent sent;
+    };
+    const Case cases[] = {
+        // The texture goes A, B, A; the arrays are enabled once.
+        {"a first frame", [] {}, false, {1, 1, 1, 3, 1, 3}},
+        // GL still has A bound from the last batch.
+        {"the same frame again", [] {}, false, {0, 0, 0, 2, 0, 3}},
+        {"a custom command between batches", [] {}, true, {0, 0, 0, 2, 0, 6}},
+        {"the state cache forgotten", [] { GL::invalidateStateCache(); }, false, {1, 1, 1, 3, 1, 3}},
+        {"a uniform set by hand", [&] { first.getProgramState()->getGLProgram()->setUniformLocationWith1f(0, 1); },
+         false, {1, 1, 0, 2, 0, 3}},
+        {"another projection",
+         [] {
+             Mat4 projection;
+             Mat4::createScale(0.5f, 0.5f, 1, &projection);
+             Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+         },
+         false, {1, 0, 0, 2, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        gl.clear();
+        int order = 0;
+        for (auto [command, texture] : {std::pair{&first, a}, std::pair{&second, b}, std::pair{&third, a}}) {
+            if (command == &third && c.customBetween) renderer->addCommand(&between);
+            command->init(static_cast<float>(order++), texture, defaultQuadProgramState(), BlendFunc::ALPHA_PREMULTIPLIED);
+            command->addQuad(corners);
+            renderer->addCommand(command);
+        }
+        renderer->render();
+        size_t blends = 0;
+        for (const auto& call : gl.calls()) blends += call.name == "glBlendFunc";
+        size_t bound = 0;
+        for (const auto* call : gl.callsNamed("glBindTexture"))
+            bound += call->args[1] == nameA || call->args[1] == nameB;
+        const Sent sent{gl.count("glUniformMatrix4fv"), gl.count("glUniform1i"), gl.count("glUseProgram"), bound, blends,
+                        gl.count("glEnableVertexAttribArray")};
+        EXPECT_EQ(sent, c.sent) << "matrices " << sent.matrices << ", samplers " << sent.samplers << ", programs "
+                                << sent.programs << ", textures " << sent.textures << ", blends " << sent.blends
+                                << ", arrays " << sent.arrays;
+        EXPECT_EQ(gl.draws().size(), 3u);
+    }
+    a->release();
+    b->release();
 }
 
 TEST_F(RenderingTest, QueueRunsByGlobalZStableAmongEquals) {
