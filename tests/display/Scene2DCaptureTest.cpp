@@ -15,6 +15,12 @@ TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
     expectProbes(_image, {
                             // A cell nothing was built in stays black.
                             {"empty cell", 53 + 106 * 5, 60, {0, 0, 0}},
+                            // bitmap-font label
+                            {"bitmap-font label: its red 'a'", 235, 320, {255, 0, 0}},
+                            {"bitmap-font label: its green 'b'", 263, 320, {0, 255, 0}},
+                            {"bitmap-font label: the kerned gap between them", 249, 320, {0, 0, 0}},
+                            {"bitmap-font text widget: its green 'b'", 235, 275, {0, 255, 0}},
+                            {"bitmap-font text widget: its red 'a'", 259, 275, {255, 0, 0}},
                         });
 }
 
