@@ -362,7 +362,11 @@ Texture2D* Label::getTexture() const {
 
 GlyphAtlas* Label::atlasForDraw() {
     if (_fontAtlas) return _fontAtlas;
-    return GlyphAtlas::forFont(_fontName, _fontSize, deviceScale());
+    // A change of font or size makes the quads dirty: until then the atlas holds.
+    const float scale = deviceScale();
+    if (_atlas && !_quadsDirty && scale == _atlasScale) return _atlas;
+    _atlasScale = scale;
+    return GlyphAtlas::forFont(_fontName, _fontSize, scale);
 }
 
 void Label::useAtlas(GlyphAtlas* atlas) {

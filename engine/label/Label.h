@@ -182,6 +182,7 @@ private:
 
     GlyphAtlas* _fontAtlas = nullptr;   // retained: a bitmap font's or map's (fixed)
     GlyphAtlas* _atlas = nullptr;       // retained: the one the quads come from
+    float _atlasScale = 0;              // the device scale it was asked for at
     std::vector<PlacedGlyph> _placed;
     uint32_t _placedGeneration = 0;     // the atlas's layout generation they were placed at
     bool _quadsDirty = true;            // the glyphs must be placed again

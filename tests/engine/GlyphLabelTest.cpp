@@ -13,6 +13,7 @@
 #include "engine/label/DeprecatedLabels.h"
 #include "engine/label/GlyphAtlas.h"
 #include "engine/label/Label.h"
+#include "engine/label/TTFConfig.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
@@ -188,6 +189,41 @@ TEST_F(GlyphLabelTest, GlyphsAreDrawnAtTheDevicesScale) {
             EXPECT_NEAR(q.x0 * c.scale, std::round(q.x0 * c.scale), 1e-3);
             EXPECT_NEAR(q.y0 * c.scale, std::round(q.y0 * c.scale), 1e-3);
         }
+    }
+}
+
+// A font file is drawn in its own glyphs: in a fixed-width file 'i' advances as
+// far as 'm', which it does not in the system's sans-serif.
+TEST_F(GlyphLabelTest, AFontFileIsDrawnInItsOwnGlyphs) {
+    const std::string font = testsupport::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    if (font.empty()) GTEST_SKIP() << "no DejaVu Sans Mono";
+    testsupport::TempDir dir;
+    const std::string file = dir.write("fonts/fixed.ttf", font);
+    TTFConfig config;
+    config.fontFilePath = file;
+    config.fontSize = 20;
+    struct Case {
+        const char* what;
+        std::function<Label*()> make;
+        bool fixedWidth;
+    };
+    const Case cases[] = {
+        {"the system's sans-serif", [] { return Label::createWithSystemFont("mi", "sans-serif", 20); }, false},
+        {"a font file", [&] { return Label::createWithTTF("mi", file, 20); }, true},
+        {"a font file's configuration", [&] { return Label::createWithTTF(config, "mi"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = c.make();
+        ASSERT_NE(label, nullptr);
+        drawFrame({label});
+        GlyphAtlas* atlas = label->getGlyphAtlas();
+        ASSERT_NE(atlas, nullptr);
+        const AtlasGlyph* m = atlas->glyph(U'm');
+        const AtlasGlyph* i = atlas->glyph(U'i');
+        ASSERT_TRUE(m && i);
+        EXPECT_GT(i->advance, 0);
+        EXPECT_EQ(i->advance == m->advance, c.fixedWidth) << i->advance << " " << m->advance;
     }
 }
 
