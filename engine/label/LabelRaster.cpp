@@ -232,10 +232,13 @@ bool measureGlyph(const std::string& fontName, float pixelSize, char32_t letter,
     *out = GlyphInk{};
     out->advance = static_cast<float>(extents.x_advance);
     if (extents.width <= 0 || extents.height <= 0) return true;
-    const double grow = std::max(outline, 0) + 1;
-    const double left = std::floor(extents.x_bearing - grow), top = std::floor(extents.y_bearing - grow);
-    const double right = std::ceil(extents.x_bearing + extents.width + grow);
-    const double bottom = std::ceil(extents.y_bearing + extents.height + grow);
+    // Hinted extents lie on whole pixels give or take the rounding of their
+    // sums: within a thousandth of a pixel an edge is taken as whole.
+    const double grow = std::max(outline, 0) + 1, slack = 1e-3;
+    const double left = std::floor(extents.x_bearing - grow + slack);
+    const double top = std::floor(extents.y_bearing - grow + slack);
+    const double right = std::ceil(extents.x_bearing + extents.width + grow - slack);
+    const double bottom = std::ceil(extents.y_bearing + extents.height + grow - slack);
     out->left = static_cast<int>(left);
     out->top = static_cast<int>(top);
     out->width = static_cast<int>(right - left);

@@ -151,6 +151,54 @@ TEST_F(GlyphLabelTest, AChangedTextDrawsOnlyLettersNeverDrawnBefore) {
     }
 }
 
+// The shadow is the fill's glyph moved by its offset and drawn first, then the
+// outline's own glyph (as much larger as it is wide on every side), then the
+// fill; each in its colour, premultiplied and faded with the node's opacity.
+TEST_F(GlyphLabelTest, ShadowOutlineAndFillAreQuadsOfTheirColours) {
+    Label* label = Label::createWithSystemFont("H", "sans-serif", 20);
+    label->setTextColor(Color4B{0, 255, 0, 255});
+    label->enableOutline(Color4B{0, 0, 255, 255}, 2);
+    label->enableShadow(Color4B{255, 0, 0, 255}, Size(3, -4));
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(Vec2(20, 20));
+    struct Case {
+        const char* what;
+        uint8_t opacity;
+        unsigned shadow[4], outline[4], fill[4];
+    };
+    const Case cases[] = {
+        {"opaque", 255, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}},
+        {"half faded", 128, {128, 0, 0, 128}, {0, 0, 128, 128}, {0, 128, 0, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        label->setOpacity(c.opacity);
+        if (c.opacity == 255) {
+            drawFrame({label});
+        } else {
+            Director::getInstance()->mainLoop(0);
+        }
+        ASSERT_EQ(gl.draws().size(), 1u);
+        const GLRecordedCall& draw = *gl.draws()[0];
+        const std::vector<Quad> quads = quadsOf(draw);
+        ASSERT_EQ(quads.size(), 3u);
+        const Quad &shadow = quads[0], &outline = quads[1], &fill = quads[2];
+        EXPECT_FLOAT_EQ(shadow.x0, fill.x0 + 3);
+        EXPECT_FLOAT_EQ(shadow.y0, fill.y0 - 4);
+        EXPECT_FLOAT_EQ(shadow.x1 - shadow.x0, fill.x1 - fill.x0);
+        EXPECT_FLOAT_EQ(outline.x0, fill.x0 - 2);
+        EXPECT_FLOAT_EQ(outline.y0, fill.y0 - 2);
+        EXPECT_FLOAT_EQ(outline.x1, fill.x1 + 2);
+        EXPECT_FLOAT_EQ(outline.y1, fill.y1 + 2);
+        const GLRecordedArray* colours = draw.array(1);
+        const unsigned* expected[3] = {c.shadow, c.outline, c.fill};
+        for (size_t q = 0; q < 3; ++q) {
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(colours->ubyteAt(q * 4, k), expected[q][k]) << "quad " << q;
+        }
+    }
+}
+
 // Glyphs are drawn at the device's pixels a point (the frame zoom times the view's
 // scale): each quad shows its glyph's texels one for one on the screen's pixels,
 // and the label keeps its size in points.
