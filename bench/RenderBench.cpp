@@ -4,9 +4,12 @@
 //   sort by global Z, batching, draw calls, glFinish) against the same vertices
 //   issued by hand: one glDrawElements per texture, then glFinish.
 // - label_update_vs_cairo: a 40-character label re-rendered after a text change
-//   (layout, measuring and rasterising, the pixels written into the label's
-//   texture, its quad drawn) against Cairo drawing the same text, in the same
-//   font and size, into a surface of the same size by hand.
+//   (layout, its glyph quads placed from the font's pages, drawn) against Cairo
+//   drawing the same text, in the same font and size, into a surface of the same
+//   size by hand.
+// - labels_frame_vs_sprites: one frame of 1,000 labels of 12 characters in one
+//   font (visit, batching, draw calls, glFinish) against one frame of 1,000
+//   sprites of one texture, each the size of such a label.
 // - lit_models_frame_vs_raw_gl: one frame of 200 lit 3D models of 1,000
 //   triangles each through a perspective camera (a sun, an ambient and a point
 //   light; the scene's camera passes, per-model lighting and state, glFinish)
@@ -493,6 +496,58 @@ void BM_label_update_vs_cairo_baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_label_update_vs_cairo_baseline)->Name("BM_label_update_vs_cairo/baseline");
+
+constexpr int kFrameNodes = 1000;
+
+// One frame of the scene's nodes, drawn and finished; the frame's draw calls.
+template <typename Make>
+void drawFrames(benchmark::State& state, Make make) {
+    if (!context().ready()) {
+        state.SkipWithError("no display for a GL context");
+        return;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    for (int i = 0; i < kFrameNodes; ++i) {
+        engine::Node* node = make(i);
+        node->setPosition(static_cast<float>((i * 37) % kSide), static_cast<float>((i * 91) % kSide));
+        scene->addChild(node);
+    }
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const engine::GLFunctions& gl = engine::GL::fn();
+    for (auto _ : state) {
+        renderer->clearDrawStats();
+        gl.clear(GL_COLOR_BUFFER_BIT);
+        scene->visit(renderer, engine::Mat4::IDENTITY, 0);
+        renderer->render();
+        gl.finish();
+    }
+    state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
+    scene->release();
+    engine::AutoreleasePool::getInstance()->clear();
+}
+
+void BM_labels_frame_vs_sprites_ours(benchmark::State& state) {
+    drawFrames(state, [](int i) -> engine::Node* {
+        return engine::Label::createWithSystemFont("Score: " + std::to_string(10000 + i) + "!", "sans-serif", 16);
+    });
+}
+BENCHMARK(BM_labels_frame_vs_sprites_ours)->Name("BM_labels_frame_vs_sprites/ours");
+
+// The same count of textured quads, one per node, of one texture, each the size
+// of one of the labels: what a label made of one picture would cost (no glyph of
+// its own to place).
+void BM_labels_frame_vs_sprites_baseline(benchmark::State& state) {
+    const engine::Size size =
+        engine::Label::createWithSystemFont("Score: 10000!", "sans-serif", 16)->getContentSize();
+    const int width = std::max(1, static_cast<int>(size.width)), height = std::max(1, static_cast<int>(size.height));
+    engine::Texture2D* texture = engine::Texture2D::createWithData(
+        std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 200), width, height,
+        engine::Texture2D::PixelFormat::RGBA8888, true);
+    drawFrames(state, [texture](int) -> engine::Node* { return engine::Sprite::createWithTexture(texture); });
+    if (texture) texture->release();
+}
+BENCHMARK(BM_labels_frame_vs_sprites_baseline)->Name("BM_labels_frame_vs_sprites/baseline");
 
 constexpr int kMapSide = 200;
 constexpr int kTilePixels = 4;   // the whole layer fills the 800 x 800 view

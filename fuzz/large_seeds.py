@@ -573,6 +573,15 @@ def label_layout(folder):
     write(folder, "lines", head + "\n".join("dòng %d" % i for i in range(30000)).encode())
 
 
+# Bitmap fonts: more char lines, and more kernings, than the reader keeps.
+def bmfont_file(folder):
+    head = "common lineHeight=36 pages=2\npage id=0 file=\"big_0.png\"\npage id=1 file=\"big_1.png\"\n"
+    write(folder, "many_chars.fnt", head + "".join(
+        "char id=%d x=0 y=0 width=9 height=9 xadvance=9 page=%d\n" % (i, i % 2) for i in range(66000)))
+    write(folder, "many_kernings.fnt", head + "char id=65 x=0 y=0 width=9 height=9 xadvance=9\n" + "".join(
+        "kerning first=%d second=65 amount=-1\n" % i for i in range(66000)))
+
+
 # The gateway reply: a long body around the one key.
 def gateway_reply(folder):
     import json
@@ -622,7 +631,7 @@ MAKERS = {name: maker for name, maker in globals().items() if callable(maker) an
     "animation_json", "config_json", "frame_sheet", "lang_file", "properties_text", "res_list",
     "tile_map_image", "tmx_map", "update_manifest", "user_default_xml", "shader_source", "websocket_frames",
     "file_server_frames", "file_server_uploads", "label_layout", "gateway_reply", "window_settings",
-    "particle_file")}
+    "particle_file", "bmfont_file")}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:

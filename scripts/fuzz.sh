@@ -11,6 +11,7 @@
 # peers' replies (XMLHttpRequest replies, WebSocket exchanges), label layout and
 # the file server's uploads run within a memory limit of 256 MB, the tile-map and
 # properties readers within 384 MB (a map may hold 64 MB of ids), as do the
+# bitmap-font reader (its megabyte seeds' mutations stay in the corpus) and the
 # 3D-model and navigation-mesh readers (their live heap stays well under it, but the sanitizer's
 # allocator keeps growing its resident pages for a while), so that growth
 # with the input shows as a finding; their sanitizer quarantine is kept small to
@@ -58,7 +59,7 @@ memory_limit() {
     material_file|image_geometry|gl_table_buffers|xhr_reply|websocket_session|websocket_address|\
     label_layout|file_server_uploads|particle_file)
       echo 256 ;;
-    tmx_map|properties_text|obj_model|navmesh_files) echo 384 ;;
+    tmx_map|properties_text|obj_model|navmesh_files|bmfont_file) echo 384 ;;
     *) echo 2048 ;;
   esac
 }

@@ -1,5 +1,6 @@
 #include "engine/base/Utils.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/base/Director.h"
@@ -30,9 +31,11 @@ void report(const std::function<void(bool, const std::string&)>& afterCaptured, 
 std::vector<unsigned char> readFrame(int* width, int* height) {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !GL::fn().hasContext) return {};
+    // The window shows the frame at its zoom.
     const Size& frame = view->getFrameSize();
-    *width = static_cast<int>(frame.width);
-    *height = static_cast<int>(frame.height);
+    const float zoom = view->getFrameZoomFactor() > 0 ? view->getFrameZoomFactor() : 1.f;
+    *width = static_cast<int>(std::lround(frame.width * zoom));
+    *height = static_cast<int>(std::lround(frame.height * zoom));
     if (*width <= 0 || *height <= 0) return {};
     std::vector<unsigned char> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
     const GLFunctions& gl = GL::fn();

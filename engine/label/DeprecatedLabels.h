@@ -100,7 +100,7 @@ public:
     void setWidth(float width);
     void setLineBreakWithoutSpace(bool breakWithoutSpace) { _lineBreakWithoutSpace = breakWithoutSpace; }
     bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpace; }
-    // The text is drawn as one quad: there is no sprite per letter, so nullptr.
+    // Letters are quads of the label, not sprites of their own: nullptr.
     Sprite* getLetter(int index) const;
 
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }

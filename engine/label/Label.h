@@ -1,18 +1,26 @@
 #pragma once
-// A text node in a system font, with alignment, an optional box, a text colour and
-// an outline. The content size comes from a fixed metric (each character advances
-// half the font size, a line is the font size high), so layout code places things
-// the same way on every machine. Drawn where a GL context keeps textures: the
-// lines are rasterised (LabelRaster.h) into a box of the content size when the
-// text or its style changed (without a box, as wide as the text really is,
-// centred on the content box), and shown as one quad tinted by the node's
-// displayed colour and opacity. The box goes into the top-left corner of a
-// texture kept from one change to the next, written in place; the texture is
-// made again only when a box (with a transparent edge of one pixel) outgrows it,
-// at a size rounded up so that texts of about the same size share it.
+// A text node in a system font, a TrueType file, a bitmap font (".fnt") or a
+// character map, with alignment, an optional box, a text colour, an outline and
+// a shadow. Its glyphs come from an atlas shared by every label of the same font
+// (GlyphAtlas.h), so labels of one font draw in few calls: each glyph a quad of
+// the renderer's batching, shadow quads first, then the outline's, then the
+// fill's. A system or TrueType font's glyphs are drawn at the device's pixels a
+// point (the view's scale times its frame zoom), so text stays crisp at every
+// zoom; a text change lays the quads out again and draws only glyphs the atlas
+// has never held.
+// System and TrueType fonts keep a fixed metric for the content size (each
+// character advances half the font size, a line is the font size high), so
+// layout code places things the same way on every machine; the glyphs take
+// their real widths, each line placed in the box by the alignment (without a box
+// the text is centred on the content box when wider than it). Ink past the box
+// (descenders, marks, the outline) is drawn, not cut. Bitmap fonts and
+// character maps are laid out by their own advances and line height; they have
+// no outline (the shadow is drawn).
 // A box width > 0 wraps lines at blanks (a word longer than the box is cut); a box
 // height > 0 fixes the height. The anchor is the centre.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/label/FontDefinition.h"
 #include "engine/label/TTFConfig.h"
@@ -20,6 +28,8 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class GlyphAtlas;
 
 class Label : public Node {
 public:
@@ -40,10 +50,14 @@ public:
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
-    // A label in a bitmap font (the .fnt file is kept; the same metric, at the
-    // default size). A font file that cannot be found logs and gives nullptr.
+    // A label in a bitmap font (the .fnt file is kept). A font file that cannot
+    // be found or read, or a page image that cannot, logs and gives nullptr.
     static Label* createWithBMFont(const std::string& fontFile, const std::string& text,
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+    // A label drawn from a character map image of itemWidth x itemHeight cells
+    // row by row, the first for code point startCharMap. An image that cannot be
+    // read or a cell side below 1 logs and gives nullptr.
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
 
     // The TrueType configuration the label was made with (an empty file for the
     // others); its custom glyphs are the label's own copy.
@@ -54,13 +68,14 @@ public:
     // nothing: false.
     bool setTTFConfig(const TTFConfig& config);
     const std::string& getBMFontFilePath() const { return _bmFontFilePath; }
+    // Switches the label to a bitmap font; a file that cannot be read logs and
+    // changes nothing: false.
+    bool setBMFontFilePath(const std::string& fontFile);
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
-    void setSystemFontName(const std::string& font) {
-        _fontName = font;
-        _textureDirty = true;
-    }
+    // Back to a system font of that name (a bitmap font or map is left).
+    void setSystemFontName(const std::string& font);
     const std::string& getSystemFontName() const { return _fontName; }
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return _fontSize; }
@@ -70,7 +85,7 @@ public:
     void setAlignment(TextHAlignment h, TextVAlignment v) {
         _hAlignment = h;
         _vAlignment = v;
-        _textureDirty = true;
+        _quadsDirty = true;
     }
     TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
     TextVAlignment getVerticalAlignment() const { return _vAlignment; }
@@ -87,14 +102,14 @@ public:
     // The text's own colour, with alpha (the node colour tints it further).
     void setTextColor(const Color4B& color) {
         _textColor = color;
-        _textureDirty = true;
+        _quadsDirty = true;
     }
     const Color4B& getTextColor() const { return _textColor; }
     // An outline of the colour and width in points; a width <= 0 turns it off.
     void enableOutline(const Color4B& color, int outlineSize = -1);
     void disableOutline() {
         _outlineSize = 0;
-        _textureDirty = true;
+        _quadsDirty = true;
     }
     int getOutlineSize() const { return _outlineSize; }
     const Color4B& getOutlineColor() const { return _outlineColor; }
@@ -119,9 +134,11 @@ public:
     int getStringLength() const;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
-    // The texture holding the last rasterised text in its top-left corner (nullptr
-    // before the first draw with a context).
-    Texture2D* getTexture() const { return _texture; }
+    // The glyph page of the label's first drawn glyph (nullptr before the first
+    // draw with a context, and for a text without ink).
+    Texture2D* getTexture() const;
+    // The atlas the label last drew from (nullptr before).
+    GlyphAtlas* getGlyphAtlas() const { return _atlas; }
     ~Label() override;
 
 protected:
@@ -129,7 +146,20 @@ protected:
     bool init() override;
 
 private:
+    // A glyph's quad in node space and where it lies on its page.
+    struct PlacedGlyph {
+        int layer;   // 0 shadow, 1 outline, 2 fill
+        int page;
+        Vec2 bottomLeft, topRight;
+        int x, y, width, height;   // on the page, pixels
+    };
     void layout();
+    // The advance of a letter for wrapping and the content size, points.
+    float advanceOf(char32_t letter);
+    // The atlas for the device's scale (system fonts) or the label's own.
+    GlyphAtlas* atlasForDraw();
+    void placeGlyphs(GlyphAtlas* atlas);
+    void useAtlas(GlyphAtlas* atlas);
 
     std::string _text;
     std::string _fontName;
@@ -149,15 +179,19 @@ private:
     Size _shadowOffset;
     int _shadowBlurRadius = 0;
     std::vector<std::string> _lines;
-    void updateTexture();
 
-    Texture2D* _texture = nullptr;
-    int _boxWidth = 0, _boxHeight = 0;   // the text's box in the texture, in pixels
-    int _inkMargin = 0;                  // rows of the box above and below the content box
-    uint32_t _textureGeneration = 0;     // the GL context generation it was written under
-    float _textureOffsetX = 0;   // the box's left edge in the content box
-    bool _textureDirty = true;
-    QuadCommand _quad;
+    GlyphAtlas* _fontAtlas = nullptr;   // retained: a bitmap font's or map's (fixed)
+    GlyphAtlas* _atlas = nullptr;       // retained: the one the quads come from
+    float _atlasScale = 0;              // the device scale it was asked for at
+    std::vector<PlacedGlyph> _placed;
+    uint32_t _placedGeneration = 0;     // the atlas's layout generation they were placed at
+    bool _quadsDirty = true;            // the glyphs must be placed again
+    bool _quadsBuilt = false;           // the commands hold the placed glyphs at _quadTransform
+    Mat4 _quadTransform;
+    Color3B _quadColor;
+    uint8_t _quadOpacity = 0;
+    std::vector<std::unique_ptr<QuadCommand>> _commands;
+    size_t _commandCount = 0;
 };
 
 }  // namespace engine

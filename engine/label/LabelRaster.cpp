@@ -1,21 +1,37 @@
 #include "engine/label/LabelRaster.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
 
+#include "engine/files/FileUtils.h"
 #include "platform/Paint.h"
 
 namespace engine {
 
 namespace {
 
-// The scaled fonts looked up so far, by name and size. Made after the font
-// caches' release at exit is registered, so that it is emptied before them.
+// Whether a font name names a font file (TrueType or OpenType).
+bool namesFontFile(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".ttf" || tail == ".otf" || tail == ".ttc";
+}
+
+// The scaled fonts looked up so far, by name and size. A name that names a font
+// file found through FileUtils is that file's first face (FreeType); a file
+// FreeType cannot read, and every other name, is a fontconfig family. Made after
+// the font caches' release at exit is registered, so that it is emptied before
+// them.
 class FontCache {
 public:
     static FontCache& instance() {
@@ -25,6 +41,8 @@ public:
     }
     ~FontCache() {
         for (auto& [key, font] : _fonts) cairo_scaled_font_destroy(font);
+        for (auto& [path, face] : _faces)
+            if (face) cairo_font_face_destroy(face);
     }
     // The font as a context on an image surface selects it (same options, so the
     // same glyphs as drawing by hand).
@@ -39,7 +57,11 @@ public:
         }
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(surface);
-        cairo_select_font_face(cr, key.first.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        if (cairo_font_face_t* face = fileFace(key.first)) {
+            cairo_set_font_face(cr, face);
+        } else {
+            cairo_select_font_face(cr, key.first.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        }
         cairo_set_font_size(cr, size);
         cairo_scaled_font_t* font = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
         cairo_destroy(cr);
@@ -49,8 +71,37 @@ public:
     }
 
 private:
+    // The face of a font file (nullptr for another name or a file FreeType
+    // cannot read), looked up once per name.
+    cairo_font_face_t* fileFace(const std::string& name) {
+        if (!namesFontFile(name)) return nullptr;
+        auto it = _faces.find(name);
+        if (it != _faces.end()) return it->second;
+        cairo_font_face_t* face = nullptr;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        // The library lives as long as the process: Cairo may release its faces late.
+        static FT_Library library = nullptr;
+        if (!path.empty() && (library || FT_Init_FreeType(&library) == 0)) {
+            FT_Face ftFace = nullptr;
+            if (FT_New_Face(library, path.c_str(), 0, &ftFace) == 0) {
+                face = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+                static cairo_user_data_key_t ownsFace;
+                if (cairo_font_face_set_user_data(face, &ownsFace, ftFace,
+                                                  [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+                    CAIRO_STATUS_SUCCESS) {
+                    cairo_font_face_destroy(face);
+                    FT_Done_Face(ftFace);
+                    face = nullptr;
+                }
+            }
+        }
+        _faces.emplace(name, face);
+        return face;
+    }
+
     static constexpr size_t kMaxFonts = 32;
     std::map<std::pair<std::string, float>, cairo_scaled_font_t*> _fonts;
+    std::map<std::string, cairo_font_face_t*> _faces;
 };
 
 cairo_scaled_font_t* fontOf(const LabelRasterInput& input) {
@@ -121,6 +172,104 @@ void drawLines(cairo_t* cr, const LabelRasterInput& input) {
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 form of one scalar value (an invalid one as U+FFFD).
+std::string utf8Of(char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The glyphs of one character, pen at the origin (owned by Cairo: free with cairo_glyph_free).
+struct CharGlyphs {
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    CharGlyphs(cairo_scaled_font_t* font, char32_t letter) {
+        const std::string text = utf8Of(letter);
+        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+            glyphs = nullptr;
+            count = 0;
+        }
+    }
+    ~CharGlyphs() {
+        if (glyphs) cairo_glyph_free(glyphs);
+    }
+    CharGlyphs(const CharGlyphs&) = delete;
+    CharGlyphs& operator=(const CharGlyphs&) = delete;
+};
+
+}  // namespace
+
+FontLineMetrics labelFontMetrics(const std::string& fontName, float pixelSize) {
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(FontCache::instance().font(fontName, pixelSize), &extents);
+    return {static_cast<float>(extents.ascent), static_cast<float>(extents.descent)};
+}
+
+bool measureGlyph(const std::string& fontName, float pixelSize, char32_t letter, int outline, GlyphInk* out) {
+    cairo_scaled_font_t* font = FontCache::instance().font(fontName, pixelSize);
+    const CharGlyphs glyphs(font, letter);
+    if (glyphs.count <= 0) return false;
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font, glyphs.glyphs, glyphs.count, &extents);
+    *out = GlyphInk{};
+    out->advance = static_cast<float>(extents.x_advance);
+    if (extents.width <= 0 || extents.height <= 0) return true;
+    // Hinted extents lie on whole pixels give or take the rounding of their
+    // sums: within a thousandth of a pixel an edge is taken as whole.
+    const double grow = std::max(outline, 0) + 1, slack = 1e-3;
+    const double left = std::floor(extents.x_bearing - grow + slack);
+    const double top = std::floor(extents.y_bearing - grow + slack);
+    const double right = std::ceil(extents.x_bearing + extents.width + grow - slack);
+    const double bottom = std::ceil(extents.y_bearing + extents.height + grow - slack);
+    out->left = static_cast<int>(left);
+    out->top = static_cast<int>(top);
+    out->width = static_cast<int>(right - left);
+    out->height = static_cast<int>(bottom - top);
+    return true;
+}
+
+void drawGlyph(const std::string& fontName, float pixelSize, char32_t letter, int outline, const GlyphInk& ink,
+               unsigned char* box, int stride) {
+    if (ink.width <= 0 || ink.height <= 0) return;
+    cairo_scaled_font_t* font = FontCache::instance().font(fontName, pixelSize);
+    const CharGlyphs glyphs(font, letter);
+    if (glyphs.count <= 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(box, CAIRO_FORMAT_ARGB32, ink.width, ink.height, stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -ink.left, -ink.top);
+    cairo_set_scaled_font(cr, font);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    if (outline > 0) {
+        cairo_glyph_path(cr, glyphs.glyphs, glyphs.count);
+        cairo_set_line_width(cr, outline * 2.0);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    } else {
+        cairo_show_glyphs(cr, glyphs.glyphs, glyphs.count);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
 int labelInkMargin(const LabelRasterInput& input) {
     cairo_scaled_font_t* scaled = fontOf(input);
     LabelRasterInput box = input;
@@ -168,12 +317,6 @@ std::vector<unsigned char> rasterizeLabel(const LabelRasterInput& input) {
         *out++ = static_cast<unsigned char>(p >> 24);
     }
     return rgba;
-}
-
-LabelCanvas& LabelCanvas::shared() {
-    platform::releaseFontCachesAtExit();   // first: the canvas is gone before the caches are released
-    static LabelCanvas canvas;
-    return canvas;
 }
 
 LabelCanvas::~LabelCanvas() {

@@ -1,10 +1,11 @@
 #pragma once
-// Text lines drawn into pixels for a label's texture, with the system's fonts
-// (Cairo over fontconfig). Each line is a fixed line height apart; the block of
-// lines sits in the box by the vertical alignment and each line by the
-// horizontal one. The outline, when wider than 0, is stroked under the fill (a
-// line at the left or right edge is moved in by its width), and the shadow, when
-// on, is a fill in its colour moved by its offset, under both.
+// Text drawn into pixels with the system's fonts (Cairo over fontconfig) or a
+// font file (FreeType): whole lines of a label as one picture, or one glyph at
+// a time for a glyph page (GlyphAtlas.h). Whole lines are a fixed line height
+// apart; the block of lines sits in the box by the vertical alignment and each
+// line by the horizontal one. The outline, when wider than 0, is stroked under
+// the fill (a line at the left or right edge is moved in by its width), and the
+// shadow, when on, is a fill in its colour moved by its offset, under both.
 // A font (name and size) is looked up once and kept for later texts.
 #include <string>
 #include <vector>
@@ -46,15 +47,30 @@ float measureLabelWidth(const LabelRasterInput& input);
 // RGBA pixels, premultiplied by alpha, top row first; empty for an empty box.
 std::vector<unsigned char> rasterizeLabel(const LabelRasterInput& input);
 
-// A drawing surface kept between label updates, so that a new text is drawn
-// into the same memory: pixels are premultiplied B, G, R, A bytes, rows of the
-// surface's width tightly packed, top row first.
+// One character's glyph of a font at a size in pixels, for a glyph page. The ink
+// box is in whole pixels around the pen on the baseline (y down), one blank pixel
+// past the ink on every side, the outline (when wider than 0) included.
+struct GlyphInk {
+    int left = 0, top = 0;          // the box's top-left corner from the pen
+    int width = 0, height = 0;      // 0 x 0 for a glyph without ink (a blank)
+    float advance = 0;              // to the next pen position
+};
+struct FontLineMetrics {
+    float ascent = 0, descent = 0;  // pixels above and below the baseline
+};
+FontLineMetrics labelFontMetrics(const std::string& fontName, float pixelSize);
+// The glyph's box and advance; false for text that gives no glyph.
+bool measureGlyph(const std::string& fontName, float pixelSize, char32_t letter, int outline, GlyphInk* out);
+// Draws the glyph (white, premultiplied B, G, R, A) into the box at `box`, a
+// pointer to its top-left pixel in rows `stride` bytes apart: the stroke of the
+// outline alone when outline > 0 (the fill is a glyph of its own), else the fill.
+void drawGlyph(const std::string& fontName, float pixelSize, char32_t letter, int outline, const GlyphInk& ink,
+               unsigned char* box, int stride);
+
+// A drawing surface for whole lines of text: pixels are premultiplied B, G, R, A
+// bytes, rows of the surface's width tightly packed, top row first.
 class LabelCanvas {
 public:
-    // The one the labels share (main thread only; each copies its pixels out
-    // before the next label draws).
-    static LabelCanvas& shared();
-
     LabelCanvas() = default;
     LabelCanvas(const LabelCanvas&) = delete;
     LabelCanvas& operator=(const LabelCanvas&) = delete;

@@ -101,13 +101,17 @@ void Texture2D::setAntiAliasTexParameters() {
     setTexParameters(params);
 }
 
-bool Texture2D::updateTopRowsBgra(const unsigned char* data, int rows) {
+bool Texture2D::updateTopRowsBgra(const unsigned char* data, int rows) { return updateRowsBgra(data, 0, rows); }
+
+bool Texture2D::updateRowsBgra(const unsigned char* data, int firstRow, int rows) {
     const GLFunctions& gl = GL::fn();
-    if (!gl.hasContext || _format != PixelFormat::RGBA8888 || rows < 1 || rows > _pixelsHigh) return false;
+    if (!gl.hasContext || _format != PixelFormat::RGBA8888 || firstRow < 0 || rows < 1 ||
+        rows > _pixelsHigh - firstRow)
+        return false;
     std::vector<unsigned char>().swap(_pixels);   // no longer what the texture shows
     GL::bindTexture2D(getName());
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _pixelsWide, rows, GL_BGRA, GL_UNSIGNED_BYTE, data);
+    gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, _pixelsWide, rows, GL_BGRA, GL_UNSIGNED_BYTE, data);
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     // are dropped. RGBA8888 textures only. False without a context, for another
     // format or for rows outside 1 .. pixelsHigh.
     bool updateTopRowsBgra(const unsigned char* data, int rows);
+    // The same for `rows` rows from row `firstRow` down (data holds those rows
+    // only); false for rows outside the texture.
+    bool updateRowsBgra(const unsigned char* data, int firstRow, int rows);
 
     ~Texture2D() override;
 

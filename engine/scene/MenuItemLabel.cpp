@@ -113,7 +113,13 @@ void MenuItemFont::restyle() {
 MenuItemAtlasFont* MenuItemAtlasFont::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                              int itemHeight, char startChar) {
     auto* item = new MenuItemAtlasFont;
-    const bool ready = item->initWithLabel(Label::createWithSystemFont(text, "", static_cast<float>(itemHeight)));
+    Label* label = Label::createWithCharMap(charMapFile, itemWidth, itemHeight, static_cast<unsigned char>(startChar));
+    if (label) {
+        label->setString(text);
+    } else {
+        label = Label::createWithSystemFont(text, "", static_cast<float>(itemHeight));
+    }
+    const bool ready = item->initWithLabel(label);
     item->_charMapFile = charMapFile;
     item->_itemWidth = itemWidth;
     item->_itemHeight = itemHeight;

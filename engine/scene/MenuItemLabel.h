@@ -69,9 +69,9 @@ private:
 };
 
 // A label item whose label is drawn from a character map: an image of
-// itemWidth x itemHeight cells, the first holding startChar. Headless, the
-// glyphs are not cut from the map: the label shows the text in the system font,
-// and the item keeps the map's settings.
+// itemWidth x itemHeight cells, the first holding startChar. A map that cannot
+// be read leaves the text in the system font at the cell height (logged); the
+// item keeps the map's settings either way.
 class MenuItemAtlasFont : public MenuItemLabel {
 public:
     // Autoreleased.

@@ -17,6 +17,11 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFi
     return widget;
 }
 
+void TextBMFont::setFntFile(const std::string& fntFile) {
+    _fntFile = fntFile;
+    if (getVirtualRenderer()->setBMFontFilePath(fntFile)) adaptToRendererSize();
+}
+
 int TextBMFont::getStringLength() const { return static_cast<int>(utf8CodePointCount(getString())); }
 
 }  // namespace engine::ui

@@ -1,7 +1,8 @@
 #pragma once
-// A text widget named by a bitmap-font file. The engine keeps the font file's
-// name but draws the text as Text does, in the system font (it reads no
-// bitmap-font files); the content size follows the text.
+// A text widget in a bitmap font (".fnt"): its label draws the font's glyphs
+// and the content size follows the text by the font's advances. A font file
+// that cannot be read is kept as the name but the text stays in the font it
+// had (the system font at first), with a log line.
 #include <string>
 
 #include "engine/ui/Text.h"
@@ -13,7 +14,7 @@ public:
     static TextBMFont* create();   // autoreleased, empty, no font file
     static TextBMFont* create(const std::string& text, const std::string& fntFile);
 
-    void setFntFile(const std::string& fntFile) { _fntFile = fntFile; }
+    void setFntFile(const std::string& fntFile);
     const std::string& getFntFile() const { return _fntFile; }
     int getStringLength() const;
 

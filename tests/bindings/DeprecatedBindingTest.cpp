@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Mat4.h"
 #include "engine/files/FileUtils.h"
+#include "support/BitmapFont.h"
 #include "support/TestSupport.h"
 
 namespace bindingtest {
@@ -155,8 +156,8 @@ TEST_F(DeprecatedBindingTest, StringValues) {
 TEST_F(DeprecatedBindingTest, OldLabelsKeepTheirSettings) {
     testsupport::TempDir dir;
     dir.write("round.ttf", "ttf");
-    dir.write("plain.fnt", "info");
-    dir.write("other.fnt", "info");
+    testsupport::writeBitmapFont(dir, "plain.fnt");
+    testsupport::writeBitmapFont(dir, "other.fnt");
     ASSERT_EQ(run("DIR = '" + dir.path() + "/'"), "");
     runCases({
         {"system font", "t = cc.LabelTTF:create('hi', 'Arial', 20)",

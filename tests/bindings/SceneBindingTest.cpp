@@ -8,6 +8,7 @@
 #include "BindingTestSupport.h"
 #include "bindings/LuaModules.h"
 #include "engine/files/FileUtils.h"
+#include "support/BitmapFont.h"
 #include "support/TestSupport.h"
 
 namespace bindingtest {
@@ -51,6 +52,24 @@ const ChunkCase kCases[] = {
 
 TEST_F(SceneBindingTest, CasesTable) {
     runCases(kCases);
+}
+
+// Labels in a bitmap font or of a character map take the font's own advances,
+// kernings and line height.
+TEST_F(SceneBindingTest, BitmapFontAndCharMapLabelsFromScripts) {
+    testsupport::TempDir dir;
+    testsupport::writeBitmapFont(dir, "font.fnt");
+    ASSERT_EQ(run("DIR = '" + dir.path() + "/'"), "");
+    runCases({
+        {"bitmap-font label", "l = cc.Label:createWithBMFont(DIR .. 'font.fnt', 'ab 1')",
+         "tolua.type(l) .. ' ' .. l:getContentSize().width .. ' ' .. l:getContentSize().height", "cc.Label 23 12"},
+        {"character map label", "m = cc.Label:createWithCharMap(DIR .. 'font.png', 6, 10, 97) m:setString('abc')",
+         "tolua.type(m) .. ' ' .. m:getContentSize().width .. ' ' .. m:getContentSize().height", "cc.Label 18 10"},
+        {"a map that cannot be read", "", "tostring(cc.Label:createWithCharMap(DIR .. 'none.png', 6, 10, 97))", "nil"},
+        {"a map without cells", "", "tostring(cc.Label:createWithCharMap(DIR .. 'font.png', 0, 10, 97))", "nil"},
+        {"bitmap-font text widget", "t = ccui.TextBMFont:create('ab', DIR .. 'font.fnt')",
+         "t:getContentSize().width .. ' ' .. t:getContentSize().height", "12 12"},
+    });
 }
 
 TEST_F(SceneBindingTest, LayoutFilesLoadFromScripts) {

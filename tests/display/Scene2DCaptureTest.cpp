@@ -31,7 +31,7 @@ int countNear(const engine::Image& image, float x0, float y0, float x1, float y1
 TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
     ASSERT_NO_FATAL_FAILURE(capture("scene2d", "scene2d.png"));
     expectProbes(_image, {
-                            // -- tile maps
+                            // tile maps
                             // Orthogonal (cell 0): 16-point tiles from (13, 270), rows from the top.
                             {"orthogonal map: a plain tile", 21, 326, {0, 200, 0}},
                             {"orthogonal map: the two-colour tile's left", 33, 310, {255, 0, 0}},
@@ -90,6 +90,12 @@ TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
                             {"streak, up the side", 305, 200, {255, 0, 255}},
                             {"streak, inside its corner", 265, 190, {0, 0, 0}},
                             {"streak, beside its stroke", 265, 166, {0, 0, 0}},
+                            // bitmap-font label
+                            {"bitmap-font label: its red 'a'", 235, 320, {255, 0, 0}},
+                            {"bitmap-font label: its green 'b'", 263, 320, {0, 255, 0}},
+                            {"bitmap-font label: the kerned gap between them", 249, 320, {0, 0, 0}},
+                            {"bitmap-font text widget: its green 'b'", 235, 275, {0, 255, 0}},
+                            {"bitmap-font text widget: its red 'a'", 259, 275, {255, 0, 0}},
                         });
     // text input and widgets: the typed text and the caret after it, in the font's
     // colour, on the edit box's centre.

@@ -6,6 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "engine/label/Label.h"
+#include "support/BitmapFont.h"
 #include "support/TestSupport.h"
 
 using engine::Label;
@@ -17,7 +18,7 @@ namespace {
 struct LabelConfigTest : ::testing::Test {
     LabelConfigTest() {
         dir.write("fonts/round.ttf", "ttf");
-        dir.write("fonts/digits.fnt", "fnt");
+        testsupport::writeBitmapFont(dir, "fonts/digits.fnt");
         engine::FileUtils::getInstance()->addSearchPath(dir.path());
     }
     ~LabelConfigTest() override {

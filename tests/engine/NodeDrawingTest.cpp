@@ -550,11 +550,11 @@ TEST_F(NodeDrawingTest, DrawNodePointListsBecomeQuadsAndFans) {
     EXPECT_EQ(vertexOf(*gl.draws()[0], 8), (Vertex{10, 9, 0, 0, 0, 0, 255, 255}));
 }
 
-// The label's text is written into its texture when drawn after the text or its
-// style changed, and only then: in place while the box (with a transparent edge)
-// fits the texture, which is made again, larger, only when it does not. The quad
-// shows the box's part of the texture.
-TEST_F(NodeDrawingTest, LabelWritesItsTextOnlyWhenItChangedIntoAKeptTexture) {
+// A label's glyphs are written into its font's page when first drawn, and only
+// then: the page is made once, stored in the order its rows are written in, and
+// labels of known letters write nothing whatever their text, colour or length.
+// The quads show the glyphs' boxes of the page, one texel a pixel.
+TEST_F(NodeDrawingTest, LabelWritesItsGlyphsOnlyOnceIntoItsFontsPage) {
     Label* label = Label::createWithSystemFont("Mộc Hà Lục", "sans-serif", 20);
     drawFrame({label});
     Texture2D* first = label->getTexture();
@@ -572,43 +572,40 @@ TEST_F(NodeDrawingTest, LabelWritesItsTextOnlyWhenItChangedIntoAKeptTexture) {
     auto writes = [this] { return gl.callsNamed("glTexSubImage2D"); };
     ASSERT_EQ(writes().size(), 1u);
     const GLRecordedCall& write = *writes()[0];
-    // Whole rows of the texture, down to one row past the box: the 20 rows of the
-    // content and one row above and below them for the marks that reach past them.
+    // Whole rows of the page.
     EXPECT_EQ(write.args[4], first->getPixelsWide());
-    EXPECT_EQ(write.args[5], 23);
     EXPECT_EQ(write.args[6], GL_BGRA);
     size_t inked = 0;
     for (size_t i = 3; i < write.pixels.size(); i += 4) inked += write.pixels[i] > 128;
     EXPECT_GT(inked, 20u);
-    // The quad's top-right corner: the box's share of the texture.
+    // Eight letters with ink, each a box of the page as large as its quad.
     const GLRecordedCall* draw = gl.draws().back();
-    const float boxWide = vertexOf(*draw, 3).x - vertexOf(*draw, 0).x;
-    EXPECT_GE(boxWide, label->getContentSize().width);
-    EXPECT_LT(boxWide, static_cast<float>(first->getPixelsWide()));
-    EXPECT_FLOAT_EQ(vertexOf(*draw, 3).u, boxWide / static_cast<float>(first->getPixelsWide()));
-    EXPECT_FLOAT_EQ(vertexOf(*draw, 0).v, 22.f / static_cast<float>(first->getPixelsHigh()));
+    ASSERT_EQ(draw->indices.size() / 6, 8u);
+    for (size_t v = 0; v < 32; v += 4) {
+        const Vertex bottomLeft = vertexOf(*draw, v), topRight = vertexOf(*draw, v + 3);
+        EXPECT_FLOAT_EQ(topRight.x - bottomLeft.x, (topRight.u - bottomLeft.u) * static_cast<float>(first->getPixelsWide()));
+        EXPECT_FLOAT_EQ(topRight.y - bottomLeft.y, (bottomLeft.v - topRight.v) * static_cast<float>(first->getPixelsHigh()));
+    }
 
     struct Step {
         const char* what;
         std::function<void()> change;
         size_t writes;
-        bool sameTexture;
     };
     const Step steps[] = {
-        {"nothing changed", [] {}, 1, true},
-        {"a colour", [&] { label->setTextColor(Color4B{255, 0, 0, 255}); }, 2, true},
-        {"a shorter text", [&] { label->setString("Mộc"); }, 3, true},
-        {"a text three times as long", [&] { label->setString("Mộc Hà Lục Mộc Hà Lục Mộc Hà Lục"); }, 4, false},
+        {"nothing changed", [] {}, 1},
+        {"a colour", [&] { label->setTextColor(Color4B{255, 0, 0, 255}); }, 1},
+        {"a shorter text", [&] { label->setString("Mộc"); }, 1},
+        {"a text three times as long", [&] { label->setString("Mộc Hà Lục Mộc Hà Lục Mộc Hà Lục"); }, 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         Director::getInstance()->mainLoop(0);
         EXPECT_EQ(writes().size(), step.writes);
-        EXPECT_EQ(label->getTexture() == first, step.sameTexture);
+        EXPECT_EQ(label->getTexture(), first);
     }
-    EXPECT_EQ(gl.count("glTexImage2D"), 2u);
-    EXPECT_GE(label->getTexture()->getPixelsWide(), static_cast<int>(label->getContentSize().width) + 1);
+    EXPECT_EQ(gl.count("glTexImage2D"), 1u);
     first->release();
 }
 
@@ -907,7 +904,8 @@ TEST_F(NodeDrawingTest, ButtonDrawsTheImageOfItsStateAndItsTitle) {
              b->setEnabled(false);
          }, {4}, {Image::DISABLED}},
         {"disabled, without one", [](ui::Button* b) { b->setEnabled(false); }, {4}, {Image::NORMAL}},
-        {"titled", [](ui::Button* b) { b->setTitleText("OK"); }, {4, 4}, {Image::NORMAL, Image::LABEL}},
+        // The title's two letters: a quad each.
+        {"titled", [](ui::Button* b) { b->setTitleText("OK"); }, {4, 8}, {Image::NORMAL, Image::LABEL}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1241,18 +1239,19 @@ TEST_F(NodeDrawingTest, ProgressTimerShowsItsShareOfTheSprite) {
 }
 
 // Ink past a label's content box (its outline, descenders, marks over capitals) is
-// drawn in rows of its own: the label's box holds as much ink as the same line drawn
-// with room to spare, so nothing is cut off at the bottom, the top or the sides.
+// drawn: each glyph's box holds all of its ink (a blank edge on every side), and
+// the quads reach past the content box where the ink does.
 TEST_F(NodeDrawingTest, LabelKeepsTheInkPastItsContentBox) {
     struct Case {
         const char* what;
         const char* text;
         int outline;
+        bool below, above;   // ink past the content box's bottom, its top
     };
     const Case cases[] = {
-        {"the loading status: an outline and descenders", "Đang tải bản cập nhật", 4},
-        {"descenders", "gjpqy", 0},
-        {"marks over capitals", "ỘẪẰ", 0},
+        {"the loading status: an outline and descenders", "Đang tải bản cập nhật", 4, true, true},
+        {"descenders", "gjpqy", 0, true, false},
+        {"marks over capitals, and the dot under one", "ỘẪẰ", 0, true, true},
     };
     constexpr float kSize = 25;
     for (const Case& c : cases) {
@@ -1260,41 +1259,49 @@ TEST_F(NodeDrawingTest, LabelKeepsTheInkPastItsContentBox) {
         gl.clear();
         Label* label = Label::createWithSystemFont(c.text, "sans-serif", kSize);
         if (c.outline) label->enableOutline(Color4B{0, 0, 0, 255}, c.outline);
+        label->setAnchorPoint(Vec2(0, 0));
         drawFrame({label});
-        const auto writes = gl.callsNamed("glTexSubImage2D");
-        ASSERT_EQ(writes.size(), 1u);
-        const GLRecordedCall& write = *writes[0];
+        Texture2D* page = label->getTexture();
+        ASSERT_NE(page, nullptr);
+        // The page as written so far in this context (whole rows at a time).
+        const int wide = page->getPixelsWide(), high = page->getPixelsHigh();
+        std::vector<unsigned char> alpha(static_cast<size_t>(wide * high), 0);
+        for (const GLRecordedCall* write : gl.callsNamed("glTexSubImage2D")) {
+            const auto top = static_cast<int>(write->args[3]), rows = static_cast<int>(write->args[5]);
+            for (int i = 0; i < rows * wide && top + i / wide < high; ++i)
+                alpha[static_cast<size_t>(top * wide + i)] = write->pixels[static_cast<size_t>(i) * 4 + 3];
+        }
         const GLRecordedCall& draw = *gl.draws().back();
-        const auto boxWide = static_cast<int>(std::lround(vertexOf(draw, 3).x - vertexOf(draw, 0).x));
-        const auto boxHigh = static_cast<int>(std::lround(vertexOf(draw, 3).y - vertexOf(draw, 0).y));
-        const auto stride = static_cast<int>(write.args[4]) * 4;
-        ASSERT_LE(boxHigh, static_cast<int>(write.args[5]));
-        long inked = 0;
-        for (int y = 0; y < boxHigh; ++y)
-            for (int x = 0; x < boxWide; ++x) inked += write.pixels[static_cast<size_t>(y * stride + x * 4 + 3)];
-
-        LabelRasterInput roomy;
-        roomy.lines = {c.text};
-        roomy.fontName = "sans-serif";
-        roomy.fontSize = roomy.lineHeight = kSize;
-        roomy.outlineColor = Color4B{0, 0, 0, 255};
-        roomy.outlineSize = c.outline;
-        roomy.width = boxWide + 60;
-        roomy.inkMargin = 30;
-        roomy.height = static_cast<int>(kSize) + 2 * roomy.inkMargin;
-        const std::vector<unsigned char> reference = rasterizeLabel(roomy);
-        long expected = 0;
-        for (size_t i = 3; i < reference.size(); i += 4) expected += reference[i];
-        EXPECT_GT(expected, 0);
-        EXPECT_NEAR(inked, expected, expected / 200);
+        float lowest = 1e9f, highest = -1e9f;
+        for (size_t v = 0; v + 3 < draw.indices.size() / 6 * 4; v += 4) {
+            const Vertex bl = vertexOf(draw, v), tr = vertexOf(draw, v + 3);
+            lowest = std::min(lowest, bl.y);
+            highest = std::max(highest, tr.y);
+            const int x0 = static_cast<int>(std::lround(bl.u * wide)), x1 = static_cast<int>(std::lround(tr.u * wide));
+            const int y0 = static_cast<int>(std::lround(tr.v * high)), y1 = static_cast<int>(std::lround(bl.v * high));
+            long edge = 0, ink = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned a = alpha[static_cast<size_t>(y * wide + x)];
+                    ink += a;
+                    if (x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1) edge += a;
+                }
+            }
+            EXPECT_GT(ink, 0) << "quad " << v / 4;
+            EXPECT_EQ(edge, 0) << "quad " << v / 4;
+        }
+        EXPECT_EQ(lowest < 0, c.below) << lowest;
+        EXPECT_EQ(highest > kSize, c.above) << highest;
     }
 }
 
-// A text field draws its text from its origin up; a password field's pixels are
-// not those of its text; an empty field draws nothing.
+// A text field draws its text from its origin up (marks reaching below its line);
+// a password field draws other glyphs than its text's, inside its line; an empty
+// field draws nothing.
 TEST_F(NodeDrawingTest, TextFieldDrawsItsTextOrBullets) {
-    std::vector<std::vector<unsigned char>> uploads;
+    std::vector<std::vector<float>> uvs;
     for (bool password : {false, true}) {
+        SCOPED_TRACE(password ? "password" : "text");
         gl.clear();
         ui::UICCTextField* field = ui::UICCTextField::create();
         field->setPasswordEnabled(password);
@@ -1303,17 +1310,22 @@ TEST_F(NodeDrawingTest, TextFieldDrawsItsTextOrBullets) {
         drawFrame({field});
         auto draws = gl.draws();
         ASSERT_EQ(draws.size(), 1u);
-        // The marks of "ậ" reach 2 rows past the content box, above and below;
-        // the bullets fit in it.
-        const float margin = password ? 0 : 2;
-        EXPECT_EQ(vertexOf(*draws[0], 0).y, 20 - margin);
-        EXPECT_EQ(vertexOf(*draws[0], 3).y, 20 + Label::kDefaultFontSize + margin);
-        // The label makes its texture empty and writes the text into it in place.
-        ASSERT_EQ(gl.count("glTexSubImage2D"), 1u);
-        uploads.push_back(gl.callsNamed("glTexSubImage2D")[0]->pixels);
-        ASSERT_FALSE(uploads.back().empty());
+        float lowest = 1e9f, highest = -1e9f;
+        uvs.emplace_back();
+        for (size_t v = 0; v < draws[0]->indices.size() / 6 * 4; ++v) {
+            const Vertex vertex = vertexOf(*draws[0], v);
+            lowest = std::min(lowest, vertex.y);
+            highest = std::max(highest, vertex.y);
+            uvs.back().push_back(vertex.u);
+            uvs.back().push_back(vertex.v);
+        }
+        // The dot under "ậ" reaches below the content box; the bullets fit in it,
+        // and neither passes its top.
+        EXPECT_EQ(lowest < 20, !password) << lowest;
+        EXPECT_GE(lowest, 20 - Label::kDefaultFontSize / 2);
+        EXPECT_LE(highest, 20 + Label::kDefaultFontSize);
     }
-    EXPECT_NE(uploads[0], uploads[1]);
+    EXPECT_NE(uvs[0], uvs[1]);
     gl.clear();
     drawFrame({TextFieldTTF::create()});
     EXPECT_TRUE(gl.draws().empty());
@@ -1328,10 +1340,16 @@ TEST_F(NodeDrawingTest, TextWidgetDrawsItsLabel) {
     ASSERT_EQ(draws.size(), 1u);
     ASSERT_NE(text->getVirtualRenderer()->getTexture(), nullptr);
     EXPECT_EQ(textureOfDraw(gl, draws[0]), text->getVirtualRenderer()->getTexture()->getName());
-    const Vertex bottomLeft = vertexOf(*draws[0], 0), topRight = vertexOf(*draws[0], 3);
-    EXPECT_EQ(bottomLeft.y, 40);
-    EXPECT_EQ(topRight.y, 60);
-    EXPECT_NEAR((bottomLeft.x + topRight.x) / 2, 50, 0.5);
+    // Its glyphs in the widget's 20-point line about (50, 50).
+    float left = 1e9f, right = -1e9f;
+    for (size_t v = 0; v < draws[0]->indices.size() / 6 * 4; ++v) {
+        const Vertex vertex = vertexOf(*draws[0], v);
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        EXPECT_GE(vertex.y, 40);
+        EXPECT_LE(vertex.y, 60);
+    }
+    EXPECT_NEAR((left + right) / 2, 50, 1.5);
 }
 
 }  // namespace
