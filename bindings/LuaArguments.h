@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/LuaCallback.h"
 #include "engine/actions/Grid.h"
+#include "engine/base/Data.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Map.h"
 #include "engine/base/Mat4.h"
@@ -177,6 +179,35 @@ template <class T>
     requires std::is_same_v<std::remove_cvref_t<T>, engine::FontDefinition>
 struct ArgumentStorage<T> {
     using type = FontDefinitionArgument;
+};
+// Bytes: a Lua string (any bytes, NULs included), copied into a Data for the call.
+struct DataArgument {
+    const char* bytes = nullptr;
+    size_t size = 0;
+    operator engine::Data() const {
+        engine::Data data;
+        if (size > 0) data.copy(reinterpret_cast<const unsigned char*>(bytes), static_cast<ptrdiff_t>(size));
+        return data;
+    }
+};
+template <class T>
+    requires std::is_same_v<std::remove_cvref_t<T>, engine::Data>
+struct ArgumentStorage<T> {
+    using type = DataArgument;
+};
+inline bool readArgument(lua_State* L, int index, DataArgument* out) {
+    if (lua_type(L, index) != LUA_TSTRING) return false;
+    out->bytes = lua_tolstring(L, index, &out->size);
+    return true;
+}
+// A callback: a script function (bindings/LuaCallback.h).
+template <class R, class... A>
+struct ArgumentStorage<std::function<R(A...)>> {
+    using type = ScriptCallbackArgument<R(A...)>;
+};
+template <class R, class... A>
+struct ArgumentStorage<const std::function<R(A...)>&> {
+    using type = ScriptCallbackArgument<R(A...)>;
 };
 
 inline bool readArgument(lua_State* L, int index, engine::Vec2* out) { return luaconv_read_vec2(L, index, out); }
@@ -352,10 +383,13 @@ bool argumentIsExact(lua_State* L, int index) {
         return type == LUA_TBOOLEAN;
     } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
         return type == LUA_TNUMBER;
-    } else if constexpr (std::is_same_v<T, TextArgument> || std::is_same_v<T, const char*>) {
+    } else if constexpr (std::is_same_v<T, TextArgument> || std::is_same_v<T, const char*> ||
+                         std::is_same_v<T, DataArgument>) {
         return type == LUA_TSTRING;
     } else if constexpr (std::is_pointer_v<T>) {
         return type == LUA_TUSERDATA && tolua_tousertype(L, index, nullptr) != nullptr;
+    } else if constexpr (kScriptCallback<T>) {
+        return type == LUA_TFUNCTION;
     } else {
         return type == LUA_TTABLE;
     }
@@ -381,6 +415,10 @@ int pushResult(lua_State* L, T value) {
 }
 inline int pushResult(lua_State* L, const std::string& value) {
     lua_pushlstring(L, value.data(), value.size());
+    return 1;
+}
+inline int pushResult(lua_State* L, const engine::Data& value) {
+    lua_pushlstring(L, reinterpret_cast<const char*>(value.getBytes()), value.isNull() ? 0 : value.getSize());
     return 1;
 }
 inline int pushResult(lua_State* L, const char* value) {
@@ -582,6 +620,37 @@ template <class T>
 int pushResult(lua_State* L, const engine::Map<std::string, T*>& value) {
     luaconv_push_object_map(L, value);
     return 1;
+}
+
+// A script callback's call: its arguments pushed as results, the script
+// function called on the main thread (bindings/LuaCallback.h).
+template <class R, class... A>
+template <class... V>
+R ScriptCallbackArgument<R(A...)>::callScript(const std::shared_ptr<const ScriptFunctionHandle>& handle,
+                                               V&&... args) {
+    if (!handle->onOwnThread()) {
+        if constexpr (std::is_void_v<R>) {
+            ScriptFunctionHandle::handOver([handle, held = std::make_tuple(std::decay_t<V>(args)...)] {
+                std::apply([&handle](const auto&... values) { callScript(handle, values...); }, held);
+            });
+            return;
+        } else {
+            return R();
+        }
+    }
+    lua_State* L = handle->state();
+    if (!L) return R();
+    const int top = lua_gettop(L);
+    const int pushed = (0 + ... + pushResult(L, args));
+    const int result = handle->call(pushed);
+    lua_settop(L, top);
+    if constexpr (std::is_void_v<R>) {
+        (void)result;
+    } else if constexpr (std::is_same_v<R, bool>) {
+        return result != 0;
+    } else {
+        return static_cast<R>(result);
+    }
 }
 
 }  // namespace bindings

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Sprite;
+class Texture2D;
 
 template <class Self>
 class BlendNode : public Node, public BlendProtocol {
@@ -35,8 +36,22 @@ class MotionStreak : public BlendNode<MotionStreak> {};
 
 class SpriteBatchNode : public BlendNode<SpriteBatchNode> {
 public:
+    ~SpriteBatchNode() override;
+    // A batch node of the texture its sprites are to share, autoreleased. The
+    // capacity is a hint the node does not need: its children are kept as any
+    // node's.
+    static SpriteBatchNode* createWithTexture(Texture2D* texture, int capacity = 29);
+    // The shared texture (retained; null: none).
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return _texture; }
+    // removeChild of the child at index (child order); an index out of range
+    // changes nothing.
+    void removeChildAtIndex(int index, bool cleanup);
     // The sprites among its descendants, depth first in child order.
     std::vector<Sprite*> getDescendants() const;
+
+private:
+    Texture2D* _texture = nullptr;
 };
 
 }  // namespace engine

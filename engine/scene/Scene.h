@@ -16,6 +16,8 @@ public:
     // A new scene the size of the director's win size, autoreleased.
     static Scene* create();
     static Scene* createWithPhysics();
+    // A new scene of the given content size, autoreleased.
+    static Scene* createWithSize(const Size& size);
     ~Scene() override;
 
     // The scene's physics world; null for a scene made without one.

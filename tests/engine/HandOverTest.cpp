@@ -92,6 +92,8 @@ TEST(HandOverTest, FunctionsRunAfterTheFrameTimersAndFromTheDirectorsLoop) {
         .join();
     director->mainLoop(0.1f);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "handed over"}));
+    // The timer points at this test's locals: later tests share the director.
+    scheduler->unschedule("t", &target);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ RECORDS = {
     "engine::Vec2", "engine::Vec3", "engine::Vec4", "engine::Size", "engine::Rect",
     "engine::Quaternion", "engine::Mat4", "engine::Color3B", "engine::Color4B",
     "engine::Color4F", "engine::BlendFunc", "engine::Quad3", "engine::PhysicsMaterial",
-    "engine::FontDefinition", "engine::AffineTransform", VALUE_MAP, VALUE_VECTOR,
+    "engine::FontDefinition", "engine::AffineTransform", "engine::Data", VALUE_MAP, VALUE_VECTOR,
 }
 WRITE_ONLY_RECORDS = {"engine::Value", "engine::TTFConfig"}
 READ_ONLY_RECORDS = {"engine::NavMeshAgentParam"}
@@ -263,10 +263,25 @@ class TypeClassifier:
             if not reading and inner.endswith(" *") and inner[:-2] in self.registered:
                 return None
             return "a list of '%s' has no %s" % (inner, "reader" if reading else "writer")
-        m = re.match(r"^std::function<(.*)>$", n)
-        if m:
-            return "a callback ('%s'); its handlers are set through the listener functions" % n
+        if re.match(r"^std::function<.*>$", n):
+            return self.callback(t, n) if reading else "returns a callback ('%s')" % n
         return "'%s' has no %s" % (n, "reader" if reading else "writer")
+
+    def callback(self, t, n):
+        """None when a script function can stand for the std::function t: its
+        result is nothing, a boolean or a whole number and every argument has a
+        writer (bindings/LuaCallback.h); else the reason."""
+        signature = t.get_template_argument_type(0).get_canonical()
+        if signature.kind != ci.TypeKind.FUNCTIONPROTO:
+            return "a callback ('%s') of no known signature" % n
+        result = signature.get_result().get_canonical()
+        if result.kind != ci.TypeKind.VOID and self.name(result) not in INTEGERS and result.kind != ci.TypeKind.ENUM:
+            return "a callback ('%s') whose result a script function cannot give" % n
+        for argument in signature.argument_types():
+            reason = self.result(argument)
+            if reason:
+                return "a callback ('%s') with an argument scripts cannot take: %s" % (n, reason)
+        return None
 
     def argument(self, t):
         t = t.get_canonical()
