@@ -172,6 +172,14 @@ using Stored = typename ArgumentStorage<T>::type;
 
 template <class T>
 bool readOne(lua_State* L, int index, T* out, bool exact) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // A number is read as it is, which is all the reader's conversion does to one.
+        if (lua_type(L, index) == LUA_TNUMBER) {
+            *out = static_cast<T>(lua_tonumber(L, index));
+            return true;
+        }
+        if (exact) return false;
+    }
     if (exact && !argumentIsExact<T>(L, index)) return false;
     return readArgument(L, index, out);
 }
