@@ -791,6 +791,10 @@ const Method kcc_DrawNodeMethods[] = {
     {"drawPoint", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, float, const engine::Color4F &)>(&::engine::DrawNode::drawPoint)>()}},
     {"drawCardinalSpline", {method<static_cast<void (::engine::DrawNode::*)(engine::PointArray *, float, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCardinalSpline)>()}},
     {"drawCatmullRom", {method<static_cast<void (::engine::DrawNode::*)(engine::PointArray *, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCatmullRom)>()}},
+    {"drawQuadBezier", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawQuadBezier)>()}},
+    {"drawCubicBezier", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCubicBezier)>()}},
+    {"setLineWidth", {method<static_cast<void (::engine::DrawNode::*)(float)>(&::engine::DrawNode::setLineWidth)>()}},
+    {"getLineWidth", {method<static_cast<float (::engine::DrawNode::*)() const>(&::engine::DrawNode::getLineWidth)>()}},
     {"clear", {method<static_cast<void (::engine::DrawNode::*)()>(&::engine::DrawNode::clear)>()}},
     {"draw", {method<static_cast<void (::engine::DrawNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::DrawNode::draw)>()}},
 };
@@ -2188,6 +2192,8 @@ const Method kcc_AnimationFrameMethods[] = {
     {"setSpriteFrame", {method<static_cast<void (::engine::AnimationFrame::*)(engine::SpriteFrame *)>(&::engine::AnimationFrame::setSpriteFrame)>()}},
     {"getDelayUnits", {method<static_cast<float (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::getDelayUnits)>()}},
     {"setDelayUnits", {method<static_cast<void (::engine::AnimationFrame::*)(float)>(&::engine::AnimationFrame::setDelayUnits)>()}},
+    {"getUserInfo", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::getUserInfo)>()}},
+    {"setUserInfo", {method<static_cast<void (::engine::AnimationFrame::*)(const std::unordered_map<std::basic_string<char>, engine::Value> &)>(&::engine::AnimationFrame::setUserInfo)>()}},
     {"clone", {method<static_cast<engine::AnimationFrame * (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::clone)>()}},
 };
 const Method kcc_AnimationMethods[] = {
@@ -2196,6 +2202,7 @@ const Method kcc_AnimationMethods[] = {
     {"setFrames", {method<static_cast<void (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &)>(&::engine::Animation::setFrames)>()}},
     {"addSpriteFrame", {method<static_cast<void (::engine::Animation::*)(engine::SpriteFrame *)>(&::engine::Animation::addSpriteFrame)>()}},
     {"addSpriteFrameWithFile", {method<static_cast<void (::engine::Animation::*)(const std::basic_string<char> &)>(&::engine::Animation::addSpriteFrameWithFile)>()}},
+    {"addSpriteFrameWithTexture", {method<static_cast<void (::engine::Animation::*)(engine::Texture2D *, const engine::Rect &)>(&::engine::Animation::addSpriteFrameWithTexture)>()}},
     {"getFrames", {method<static_cast<const std::vector<engine::AnimationFrame *> & (::engine::Animation::*)() const>(&::engine::Animation::getFrames)>()}},
     {"getDelayPerUnit", {method<static_cast<float (::engine::Animation::*)() const>(&::engine::Animation::getDelayPerUnit)>()}},
     {"setDelayPerUnit", {method<static_cast<void (::engine::Animation::*)(float)>(&::engine::Animation::setDelayPerUnit)>()}},
@@ -2221,6 +2228,7 @@ const Method kcc_AnimateMethods[] = {
     {"stop", {method<static_cast<void (::engine::Animate::*)()>(&::engine::Animate::stop)>()}},
     {"update", {method<static_cast<void (::engine::Animate::*)(float)>(&::engine::Animate::update)>()}},
     {"getAnimation", {method<static_cast<engine::Animation * (::engine::Animate::*)() const>(&::engine::Animate::getAnimation)>()}},
+    {"setAnimation", {method<static_cast<void (::engine::Animate::*)(engine::Animation *)>(&::engine::Animate::setAnimation)>()}},
 };
 
 // By Lua name, for the registration's lookup.
@@ -2960,6 +2968,10 @@ const DeclaredMethod kDeclared[] = {
     {"cc.DrawNode", "drawPolygon", "'const engine::Vec2 *' is not an object scripts know"},
     {"cc.DrawNode", "drawCardinalSpline", nullptr},
     {"cc.DrawNode", "drawCatmullRom", nullptr},
+    {"cc.DrawNode", "drawQuadBezier", nullptr},
+    {"cc.DrawNode", "drawCubicBezier", nullptr},
+    {"cc.DrawNode", "setLineWidth", nullptr},
+    {"cc.DrawNode", "getLineWidth", nullptr},
     {"cc.DrawNode", "clear", nullptr},
     {"cc.DrawNode", "getShapes", "a list of 'engine::DrawNode::Shape' has no writer"},
     {"cc.DrawNode", "draw", nullptr},
@@ -4116,6 +4128,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.AnimationFrame", "setSpriteFrame", nullptr},
     {"cc.AnimationFrame", "getDelayUnits", nullptr},
     {"cc.AnimationFrame", "setDelayUnits", nullptr},
+    {"cc.AnimationFrame", "getUserInfo", nullptr},
+    {"cc.AnimationFrame", "setUserInfo", nullptr},
     {"cc.AnimationFrame", "clone", nullptr},
     {"cc.Animation", "create", nullptr},
     {"cc.Animation", "createWithSpriteFrames", "a list of 'engine::SpriteFrame *' has no reader"},
@@ -4124,6 +4138,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Animation", "setFrames", nullptr},
     {"cc.Animation", "addSpriteFrame", nullptr},
     {"cc.Animation", "addSpriteFrameWithFile", nullptr},
+    {"cc.Animation", "addSpriteFrameWithTexture", nullptr},
     {"cc.Animation", "getFrames", nullptr},
     {"cc.Animation", "getDelayPerUnit", nullptr},
     {"cc.Animation", "setDelayPerUnit", nullptr},
@@ -4145,6 +4160,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Animate", "stop", nullptr},
     {"cc.Animate", "update", nullptr},
     {"cc.Animate", "getAnimation", nullptr},
+    {"cc.Animate", "setAnimation", nullptr},
 };
 
 }  // namespace
