@@ -36,6 +36,12 @@
 #include "scripting/LuaRecordConversions.h"
 #include "scripting/LuaValueConversions.h"
 
+namespace engine {
+class AABB;
+class OBB;
+class Ray;
+}  // namespace engine
+
 namespace bindings {
 
 // ---- Readers
@@ -200,6 +206,43 @@ inline bool readArgument(lua_State* L, int index, DataArgument* out) {
     out->bytes = lua_tolstring(L, index, &out->size);
     return true;
 }
+// Values of the registered classes that scripts hold as objects of their own
+// (boxes and rays): an argument taken by value is the object's copy, made when
+// the call is made.
+template <class T>
+inline constexpr bool kObjectByValue = false;
+template <>
+inline constexpr bool kObjectByValue<engine::AABB> = true;
+template <>
+inline constexpr bool kObjectByValue<engine::OBB> = true;
+template <>
+inline constexpr bool kObjectByValue<engine::Ray> = true;
+template <class T>
+struct ObjectValue {
+    const T* object = nullptr;
+    operator T() const { return *object; }
+};
+template <class T>
+inline constexpr bool kObjectValue = false;
+template <class T>
+inline constexpr bool kObjectValue<ObjectValue<T>> = true;
+template <class T>
+    requires kObjectByValue<std::remove_cvref_t<T>>
+struct ArgumentStorage<T> {
+    using type = ObjectValue<std::remove_cvref_t<T>>;
+};
+template <class T>
+bool readArgument(lua_State* L, int index, ObjectValue<T>* out) {
+    const char* typeName = luaconv_registered_name<T>();
+    tolua_Error err;
+    if (!typeName || lua_type(L, index) != LUA_TUSERDATA || !tolua_isusertype(L, index, typeName, 0, &err)) {
+        return false;
+    }
+    const T* object = luaconv_object_from_stored<T>(tolua_tousertype(L, index, nullptr));
+    if (!object) return false;
+    out->object = object;
+    return true;
+}
 // A callback: a script function (bindings/LuaCallback.h).
 template <class R, class... A>
 struct ArgumentStorage<std::function<R(A...)>> {
@@ -273,6 +316,31 @@ template <class T>
 bool readArgument(lua_State* L, int index, engine::Vector<T*>* out) {
     return luaconv_read_object_vector(L, index, out);
 }
+// A list of objects: every entry from 1 up must be a live object of the class.
+template <class T>
+    requires std::is_class_v<T>
+bool readArgument(lua_State* L, int index, std::vector<T*>* out) {
+    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+    const char* typeName = luaconv_registered_name<T>();
+    if (!typeName || !lua_istable(L, index)) return false;
+    const int n = static_cast<int>(lua_objlen(L, index));
+    std::vector<T*> objects;
+    objects.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        const int element = lua_gettop(L);   // tolua++'s tests take absolute indexes
+        tolua_Error err;
+        T* object = nullptr;
+        if (lua_type(L, element) == LUA_TUSERDATA && tolua_isusertype(L, element, typeName, 0, &err)) {
+            object = luaconv_object_from_stored<T>(tolua_tousertype(L, element, nullptr));
+        }
+        lua_pop(L, 1);
+        if (!object) return false;
+        objects.push_back(object);
+    }
+    *out = std::move(objects);
+    return true;
+}
 
 // A table argument whose value needs destruction (a value map or vector, an
 // array of objects): the read only checks that a table is there; the value is
@@ -295,6 +363,9 @@ template <>
 inline constexpr bool kDeferredTable<engine::ValueVector> = true;
 template <class T>
 inline constexpr bool kDeferredTable<engine::Vector<T*>> = true;
+template <class T>
+    requires std::is_class_v<T>
+inline constexpr bool kDeferredTable<std::vector<T*>> = true;
 template <>
 inline constexpr bool kDeferredTable<std::vector<std::string>> = true;
 template <>
@@ -313,6 +384,11 @@ struct ArgumentStorage<T> {
 template <class T>
 bool deferredTableReads(lua_State*, int, const T*) {
     return true;
+}
+template <class T>
+bool deferredTableReads(lua_State* L, int index, const std::vector<T*>*) {
+    std::vector<T*> objects;
+    return readArgument(L, index, &objects);
 }
 template <class T>
 bool deferredTableReads(lua_State* L, int index, const engine::Vector<T*>*) {
@@ -390,6 +466,8 @@ bool argumentIsExact(lua_State* L, int index) {
         return type == LUA_TUSERDATA && tolua_tousertype(L, index, nullptr) != nullptr;
     } else if constexpr (kScriptCallback<T>) {
         return type == LUA_TFUNCTION;
+    } else if constexpr (kObjectValue<T>) {
+        return type == LUA_TUSERDATA;
     } else {
         return type == LUA_TTABLE;
     }

@@ -157,6 +157,10 @@ void cc_ProtectedNode_removeProtectedChild_49_1(::engine::ProtectedNode* self, e
 void cc_ProtectedNode_removeProtectedChildByTag_50_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
 engine::FontAtlas * cc_FontAtlas_create_51_0() { return ::engine::FontAtlas::create(); }
 engine::SpriteFrame * cc_SpriteFrame_createWithTexture_52_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+engine::Animation * cc_Animation_createWithSpriteFrames_53_1(const std::vector<engine::SpriteFrame *> & a0) { return ::engine::Animation::createWithSpriteFrames(a0); }
+engine::Animation * cc_Animation_createWithSpriteFrames_54_2(const std::vector<engine::SpriteFrame *> & a0, float a1) { return ::engine::Animation::createWithSpriteFrames(a0, a1); }
+bool cc_Animation_initWithSpriteFrames_55_1(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0) { return self->initWithSpriteFrames(a0); }
+bool cc_Animation_initWithSpriteFrames_56_2(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0, float a1) { return self->initWithSpriteFrames(a0, a1); }
 
 const Method kcc_MoveByMethods[] = {
     {"create", {classFunction<static_cast<engine::MoveBy * (*)(float, const engine::Vec2 &)>(&::engine::MoveBy::create)>()}},
@@ -1065,6 +1069,7 @@ const Method kcc_EventTouchMethods[] = {
     {"getEventCode", {method<static_cast<engine::EventTouch::EventCode (::engine::EventTouch::*)() const>(&::engine::EventTouch::getEventCode)>()}},
     {"setEventCode", {method<static_cast<void (::engine::EventTouch::*)(engine::EventTouch::EventCode)>(&::engine::EventTouch::setEventCode)>()}},
     {"getTouches", {method<static_cast<const std::vector<engine::Touch *> & (::engine::EventTouch::*)() const>(&::engine::EventTouch::getTouches)>()}},
+    {"setTouches", {method<static_cast<void (::engine::EventTouch::*)(const std::vector<engine::Touch *> &)>(&::engine::EventTouch::setTouches)>()}},
 };
 const Method kcc_EventKeyboardMethods[] = {
     {"getKeyCode", {method<static_cast<int (::engine::EventKeyboard::*)() const>(&::engine::EventKeyboard::getKeyCode)>()}},
@@ -1293,6 +1298,7 @@ const Method kcc_DelayTimeMethods[] = {
     {"reverse", {method<static_cast<engine::DelayTime * (::engine::DelayTime::*)() const>(&::engine::DelayTime::reverse)>()}},
 };
 const Method kcc_SequenceMethods[] = {
+    {"create", {classFunction<static_cast<engine::Sequence * (*)(const std::vector<engine::FiniteTimeAction *> &)>(&::engine::Sequence::create)>()}},
     {"createWithTwoActions", {classFunction<static_cast<engine::Sequence * (*)(engine::FiniteTimeAction *, engine::FiniteTimeAction *)>(&::engine::Sequence::createWithTwoActions)>()}},
     {"clone", {method<static_cast<engine::Sequence * (::engine::Sequence::*)() const>(&::engine::Sequence::clone)>()}},
     {"reverse", {method<static_cast<engine::Sequence * (::engine::Sequence::*)() const>(&::engine::Sequence::reverse)>()}},
@@ -1301,6 +1307,7 @@ const Method kcc_SequenceMethods[] = {
     {"update", {method<static_cast<void (::engine::Sequence::*)(float)>(&::engine::Sequence::update)>()}},
 };
 const Method kcc_SpawnMethods[] = {
+    {"create", {classFunction<static_cast<engine::Spawn * (*)(const std::vector<engine::FiniteTimeAction *> &)>(&::engine::Spawn::create)>()}},
     {"createWithTwoActions", {classFunction<static_cast<engine::Spawn * (*)(engine::FiniteTimeAction *, engine::FiniteTimeAction *)>(&::engine::Spawn::createWithTwoActions)>()}},
     {"clone", {method<static_cast<engine::Spawn * (::engine::Spawn::*)() const>(&::engine::Spawn::clone)>()}},
     {"reverse", {method<static_cast<engine::Spawn * (::engine::Spawn::*)() const>(&::engine::Spawn::reverse)>()}},
@@ -2198,7 +2205,9 @@ const Method kcc_AnimationFrameMethods[] = {
 };
 const Method kcc_AnimationMethods[] = {
     {"create", {classFunction<static_cast<engine::Animation * (*)()>(&::engine::Animation::create)>()}},
+    {"createWithSpriteFrames", {classFunction<&cc_Animation_createWithSpriteFrames_53_1>(), classFunction<&cc_Animation_createWithSpriteFrames_54_2>(), classFunction<static_cast<engine::Animation * (*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::createWithSpriteFrames)>()}},
     {"initWithAnimationFrames", {method<static_cast<bool (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &, float, unsigned int)>(&::engine::Animation::initWithAnimationFrames)>()}},
+    {"initWithSpriteFrames", {method<&cc_Animation_initWithSpriteFrames_55_1>(), method<&cc_Animation_initWithSpriteFrames_56_2>(), method<static_cast<bool (::engine::Animation::*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::initWithSpriteFrames)>()}},
     {"setFrames", {method<static_cast<void (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &)>(&::engine::Animation::setFrames)>()}},
     {"addSpriteFrame", {method<static_cast<void (::engine::Animation::*)(engine::SpriteFrame *)>(&::engine::Animation::addSpriteFrame)>()}},
     {"addSpriteFrameWithFile", {method<static_cast<void (::engine::Animation::*)(const std::basic_string<char> &)>(&::engine::Animation::addSpriteFrameWithFile)>()}},
@@ -3227,7 +3236,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.EventTouch", "getEventCode", nullptr},
     {"cc.EventTouch", "setEventCode", nullptr},
     {"cc.EventTouch", "getTouches", nullptr},
-    {"cc.EventTouch", "setTouches", "a list of 'engine::Touch *' has no reader"},
+    {"cc.EventTouch", "setTouches", nullptr},
     {"cc.EventKeyboard", "getKeyCode", nullptr},
     {"cc.EventKeyboard", "isPressed", nullptr},
     {"cc.EventMouse", "getMouseEventType", nullptr},
@@ -3438,14 +3447,14 @@ const DeclaredMethod kDeclared[] = {
     {"cc.DelayTime", "create", nullptr},
     {"cc.DelayTime", "clone", nullptr},
     {"cc.DelayTime", "reverse", nullptr},
-    {"cc.Sequence", "create", "a list of 'engine::FiniteTimeAction *' has no reader"},
+    {"cc.Sequence", "create", nullptr},
     {"cc.Sequence", "createWithTwoActions", nullptr},
     {"cc.Sequence", "clone", nullptr},
     {"cc.Sequence", "reverse", nullptr},
     {"cc.Sequence", "startWithTarget", nullptr},
     {"cc.Sequence", "stop", nullptr},
     {"cc.Sequence", "update", nullptr},
-    {"cc.Spawn", "create", "a list of 'engine::FiniteTimeAction *' has no reader"},
+    {"cc.Spawn", "create", nullptr},
     {"cc.Spawn", "createWithTwoActions", nullptr},
     {"cc.Spawn", "clone", nullptr},
     {"cc.Spawn", "reverse", nullptr},
@@ -4132,9 +4141,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.AnimationFrame", "setUserInfo", nullptr},
     {"cc.AnimationFrame", "clone", nullptr},
     {"cc.Animation", "create", nullptr},
-    {"cc.Animation", "createWithSpriteFrames", "a list of 'engine::SpriteFrame *' has no reader"},
+    {"cc.Animation", "createWithSpriteFrames", nullptr},
     {"cc.Animation", "initWithAnimationFrames", nullptr},
-    {"cc.Animation", "initWithSpriteFrames", "a list of 'engine::SpriteFrame *' has no reader"},
+    {"cc.Animation", "initWithSpriteFrames", nullptr},
     {"cc.Animation", "setFrames", nullptr},
     {"cc.Animation", "addSpriteFrame", nullptr},
     {"cc.Animation", "addSpriteFrameWithFile", nullptr},

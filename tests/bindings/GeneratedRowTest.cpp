@@ -88,6 +88,39 @@ TEST_F(GeneratedRowTest, BytesRoundTripThroughAFile) {
     });
 }
 
+// A list of objects: every entry from 1 up must be a live object of the class.
+TEST_F(GeneratedRowTest, ListsOfObjectsRead) {
+    ASSERT_EQ(run("n1 = cc.Node:create() n2 = cc.Sprite:create() d = cc.Director:getInstance()"), "");
+    struct Case {
+        const char* what;
+        const char* table;
+        bool reads;
+        size_t count;
+    } cases[] = {
+        {"objects of the class and of a subclass", "{n1, n2, n1}", true, 3},
+        {"empty", "{}", true, 0},
+        {"an object of another class", "{n1, d}", false, 0},
+        {"a number", "{n1, 5}", false, 0},
+        {"not a table", "n1", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.table).c_str()), 0);
+        std::vector<engine::Node*> nodes;
+        const int top = lua_gettop(L);
+        EXPECT_EQ(bindings::readArgument(L, top, &nodes), c.reads);
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(nodes.size(), c.count);
+        lua_pop(L, 1);
+    }
+    ASSERT_EQ(luaL_dostring(L, "return {n2, n1}, n1"), 0);
+    std::vector<engine::Node*> nodes;
+    ASSERT_TRUE(bindings::readArgument(L, lua_gettop(L) - 1, &nodes));
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1], static_cast<engine::Ref*>(tolua_tousertype(L, -1, nullptr)));
+    lua_pop(L, 2);
+}
+
 // Self is checked on every call, after metatables of its type were seen:
 // a dead object of a type seen before is still refused.
 TEST_F(GeneratedRowTest, SelfIsCheckedAfterItsTypeWasSeen) {

@@ -60,6 +60,8 @@ RECORDS = {
 }
 WRITE_ONLY_RECORDS = {"engine::Value", "engine::TTFConfig"}
 READ_ONLY_RECORDS = {"engine::NavMeshAgentParam"}
+# Registered classes whose values scripts hold as objects: read by value as a copy.
+OBJECTS_BY_VALUE = {"engine::AABB", "engine::OBB", "engine::Ray"}
 # Element types of std::vector lists: read and written, or written only.
 LIST_ELEMENTS = {STRING_TYPE, "int", "float", "engine::Vec3"}
 STRING = re.compile(r"^std::(__cxx11::)?basic_string<char(, std::char_traits<char>, std::allocator<char>)?>$")
@@ -249,6 +251,8 @@ class TypeClassifier:
             return None
         if n in RECORDS or (reading and n in READ_ONLY_RECORDS) or (not reading and n in WRITE_ONLY_RECORDS):
             return None
+        if reading and n in OBJECTS_BY_VALUE and n in self.registered:
+            return None
         m = re.match(r"^engine::Vector<(.*) \*>$", n)
         if m:
             return None if m.group(1) in self.registered else "a list of '%s', a class scripts do not know" % m.group(1)
@@ -260,7 +264,7 @@ class TypeClassifier:
             inner = m.group(1)
             if inner in LIST_ELEMENTS:
                 return None
-            if not reading and inner.endswith(" *") and inner[:-2] in self.registered:
+            if inner.endswith(" *") and inner[:-2] in self.registered:
                 return None
             return "a list of '%s' has no %s" % (inner, "reader" if reading else "writer")
         if re.match(r"^std::function<.*>$", n):
