@@ -124,6 +124,9 @@ TEST_F(ThreeDBindingTest, BoxesGivenByValue) {
          "error: invalid arguments in function 'lua_engine_AABB_merge'"},
         {"a table is not a box", "", "a:intersects({})",
          "error: invalid arguments in function 'lua_engine_AABB_intersects'"},
+        {"a ray is no box's self", "", "cc.AABB.isEmpty(cc.Ray:new())",
+         "error: invalid 'self' in function 'lua_engine_3d_AABB_isEmpty'"},
+        {"nor is nil", "", "cc.AABB.isEmpty(nil)", "error: invalid 'self' in function 'lua_engine_3d_AABB_isEmpty'"},
     });
 }
 
