@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/LuaCallback.h"
 #include "engine/actions/Grid.h"
+#include "engine/base/Data.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Map.h"
 #include "engine/base/Mat4.h"
@@ -33,6 +35,12 @@
 #include "scripting/LuaObjectConversions.h"
 #include "scripting/LuaRecordConversions.h"
 #include "scripting/LuaValueConversions.h"
+
+namespace engine {
+class AABB;
+class OBB;
+class Ray;
+}  // namespace engine
 
 namespace bindings {
 
@@ -178,6 +186,72 @@ template <class T>
 struct ArgumentStorage<T> {
     using type = FontDefinitionArgument;
 };
+// Bytes: a Lua string (any bytes, NULs included), copied into a Data for the call.
+struct DataArgument {
+    const char* bytes = nullptr;
+    size_t size = 0;
+    operator engine::Data() const {
+        engine::Data data;
+        if (size > 0) data.copy(reinterpret_cast<const unsigned char*>(bytes), static_cast<ptrdiff_t>(size));
+        return data;
+    }
+};
+template <class T>
+    requires std::is_same_v<std::remove_cvref_t<T>, engine::Data>
+struct ArgumentStorage<T> {
+    using type = DataArgument;
+};
+inline bool readArgument(lua_State* L, int index, DataArgument* out) {
+    if (lua_type(L, index) != LUA_TSTRING) return false;
+    out->bytes = lua_tolstring(L, index, &out->size);
+    return true;
+}
+// Values of the registered classes that scripts hold as objects of their own
+// (boxes and rays): an argument taken by value is the object's copy, made when
+// the call is made.
+template <class T>
+inline constexpr bool kObjectByValue = false;
+template <>
+inline constexpr bool kObjectByValue<engine::AABB> = true;
+template <>
+inline constexpr bool kObjectByValue<engine::OBB> = true;
+template <>
+inline constexpr bool kObjectByValue<engine::Ray> = true;
+template <class T>
+struct ObjectValue {
+    const T* object = nullptr;
+    operator T() const { return *object; }
+};
+template <class T>
+inline constexpr bool kObjectValue = false;
+template <class T>
+inline constexpr bool kObjectValue<ObjectValue<T>> = true;
+template <class T>
+    requires kObjectByValue<std::remove_cvref_t<T>>
+struct ArgumentStorage<T> {
+    using type = ObjectValue<std::remove_cvref_t<T>>;
+};
+template <class T>
+bool readArgument(lua_State* L, int index, ObjectValue<T>* out) {
+    const char* typeName = luaconv_registered_name<T>();
+    tolua_Error err;
+    if (!typeName || lua_type(L, index) != LUA_TUSERDATA || !tolua_isusertype(L, index, typeName, 0, &err)) {
+        return false;
+    }
+    const T* object = luaconv_object_from_stored<T>(tolua_tousertype(L, index, nullptr));
+    if (!object) return false;
+    out->object = object;
+    return true;
+}
+// A callback: a script function (bindings/LuaCallback.h).
+template <class R, class... A>
+struct ArgumentStorage<std::function<R(A...)>> {
+    using type = ScriptCallbackArgument<R(A...)>;
+};
+template <class R, class... A>
+struct ArgumentStorage<const std::function<R(A...)>&> {
+    using type = ScriptCallbackArgument<R(A...)>;
+};
 
 inline bool readArgument(lua_State* L, int index, engine::Vec2* out) { return luaconv_read_vec2(L, index, out); }
 inline bool readArgument(lua_State* L, int index, engine::Vec3* out) { return luaconv_read_vec3(L, index, out); }
@@ -242,6 +316,31 @@ template <class T>
 bool readArgument(lua_State* L, int index, engine::Vector<T*>* out) {
     return luaconv_read_object_vector(L, index, out);
 }
+// A list of objects: every entry from 1 up must be a live object of the class.
+template <class T>
+    requires std::is_class_v<T>
+bool readArgument(lua_State* L, int index, std::vector<T*>* out) {
+    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+    const char* typeName = luaconv_registered_name<T>();
+    if (!typeName || !lua_istable(L, index)) return false;
+    const int n = static_cast<int>(lua_objlen(L, index));
+    std::vector<T*> objects;
+    objects.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        const int element = lua_gettop(L);   // tolua++'s tests take absolute indexes
+        tolua_Error err;
+        T* object = nullptr;
+        if (lua_type(L, element) == LUA_TUSERDATA && tolua_isusertype(L, element, typeName, 0, &err)) {
+            object = luaconv_object_from_stored<T>(tolua_tousertype(L, element, nullptr));
+        }
+        lua_pop(L, 1);
+        if (!object) return false;
+        objects.push_back(object);
+    }
+    *out = std::move(objects);
+    return true;
+}
 
 // A table argument whose value needs destruction (a value map or vector, an
 // array of objects): the read only checks that a table is there; the value is
@@ -264,6 +363,9 @@ template <>
 inline constexpr bool kDeferredTable<engine::ValueVector> = true;
 template <class T>
 inline constexpr bool kDeferredTable<engine::Vector<T*>> = true;
+template <class T>
+    requires std::is_class_v<T>
+inline constexpr bool kDeferredTable<std::vector<T*>> = true;
 template <>
 inline constexpr bool kDeferredTable<std::vector<std::string>> = true;
 template <>
@@ -282,6 +384,11 @@ struct ArgumentStorage<T> {
 template <class T>
 bool deferredTableReads(lua_State*, int, const T*) {
     return true;
+}
+template <class T>
+bool deferredTableReads(lua_State* L, int index, const std::vector<T*>*) {
+    std::vector<T*> objects;
+    return readArgument(L, index, &objects);
 }
 template <class T>
 bool deferredTableReads(lua_State* L, int index, const engine::Vector<T*>*) {
@@ -352,10 +459,15 @@ bool argumentIsExact(lua_State* L, int index) {
         return type == LUA_TBOOLEAN;
     } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
         return type == LUA_TNUMBER;
-    } else if constexpr (std::is_same_v<T, TextArgument> || std::is_same_v<T, const char*>) {
+    } else if constexpr (std::is_same_v<T, TextArgument> || std::is_same_v<T, const char*> ||
+                         std::is_same_v<T, DataArgument>) {
         return type == LUA_TSTRING;
     } else if constexpr (std::is_pointer_v<T>) {
         return type == LUA_TUSERDATA && tolua_tousertype(L, index, nullptr) != nullptr;
+    } else if constexpr (kScriptCallback<T>) {
+        return type == LUA_TFUNCTION;
+    } else if constexpr (kObjectValue<T>) {
+        return type == LUA_TUSERDATA;
     } else {
         return type == LUA_TTABLE;
     }
@@ -381,6 +493,10 @@ int pushResult(lua_State* L, T value) {
 }
 inline int pushResult(lua_State* L, const std::string& value) {
     lua_pushlstring(L, value.data(), value.size());
+    return 1;
+}
+inline int pushResult(lua_State* L, const engine::Data& value) {
+    lua_pushlstring(L, reinterpret_cast<const char*>(value.getBytes()), value.isNull() ? 0 : value.getSize());
     return 1;
 }
 inline int pushResult(lua_State* L, const char* value) {
@@ -582,6 +698,37 @@ template <class T>
 int pushResult(lua_State* L, const engine::Map<std::string, T*>& value) {
     luaconv_push_object_map(L, value);
     return 1;
+}
+
+// A script callback's call: its arguments pushed as results, the script
+// function called on the main thread (bindings/LuaCallback.h).
+template <class R, class... A>
+template <class... V>
+R ScriptCallbackArgument<R(A...)>::callScript(const std::shared_ptr<const ScriptFunctionHandle>& handle,
+                                               V&&... args) {
+    if (!handle->onOwnThread()) {
+        if constexpr (std::is_void_v<R>) {
+            ScriptFunctionHandle::handOver([handle, held = std::make_tuple(std::decay_t<V>(args)...)] {
+                std::apply([&handle](const auto&... values) { callScript(handle, values...); }, held);
+            });
+            return;
+        } else {
+            return R();
+        }
+    }
+    lua_State* L = handle->state();
+    if (!L) return R();
+    const int top = lua_gettop(L);
+    const int pushed = (0 + ... + pushResult(L, args));
+    const int result = handle->call(pushed);
+    lua_settop(L, top);
+    if constexpr (std::is_void_v<R>) {
+        (void)result;
+    } else if constexpr (std::is_same_v<R, bool>) {
+        return result != 0;
+    } else {
+        return static_cast<R>(result);
+    }
 }
 
 }  // namespace bindings

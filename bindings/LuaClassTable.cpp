@@ -2,6 +2,7 @@
 
 #include "bindings/LuaGenerated.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,15 +25,21 @@ SplitName splitLuaName(const char* luaName) {
     return {std::string(luaName, dot), dot + 1};
 }
 
-void pushMethod(lua_State* L, const Method& row, const char* classLuaName, const std::string& shortName) {
+// What a registered method's closure knows, in a full userdata of the Lua
+// state (its one upvalue): plain values only, so it needs no collector. Class
+// metatables live as long as the state, so a metatable once found to be of the
+// row's Lua type (its own class or a subclass) stays so.
+struct MethodDescriptor {
+    const Method* row;
+    const char* classLuaName;  // "cc.Node": a ClassEntry's name, alive for the process
+    const void* selfMetatables[4];
+};
+
+void pushMethod(lua_State* L, const Method& row, const char* classLuaName) {
     lua_pushstring(L, row.name);
-    lua_pushlightuserdata(L, const_cast<Method*>(&row));
-    const std::string luaName = std::string(classLuaName) + ":" + row.name;
-    lua_pushlstring(L, luaName.data(), luaName.size());
-    const std::string bindingName = "lua_engine_" + shortName + "_" + row.name;
-    lua_pushlstring(L, bindingName.data(), bindingName.size());
-    lua_pushstring(L, classLuaName);
-    lua_pushcclosure(L, &dispatchMethod, 4);
+    auto* descriptor = static_cast<MethodDescriptor*>(lua_newuserdata(L, sizeof(MethodDescriptor)));
+    *descriptor = MethodDescriptor{&row, classLuaName, {}};
+    lua_pushcclosure(L, &dispatchMethod, 1);
     lua_rawset(L, -3);
 }
 
@@ -76,8 +83,8 @@ void registerEntry(lua_State* L, const ClassEntry& entry) {
     if (!entry.methods.empty() || !generated.empty()) {
         tolua_beginmodule(L, name.shortName.c_str());
         // Generated rows first: a hand-written row of the same name replaces its generated one.
-        for (const Method& row : generated) pushMethod(L, row, entry.luaName, name.shortName);
-        for (const Method& row : entry.methods) pushMethod(L, withGeneratedForms(row, generated), entry.luaName, name.shortName);
+        for (const Method& row : generated) pushMethod(L, row, entry.luaName);
+        for (const Method& row : entry.methods) pushMethod(L, withGeneratedForms(row, generated), entry.luaName);
         tolua_endmodule(L);
     }
     if (inTable) tolua_endmodule(L);
@@ -129,14 +136,45 @@ int callInherited(lua_State* L, const char* method, const char* classLuaName) {
     return -1;
 }
 
+// Whether the value at index 1 is a userdata of the descriptor's Lua type: its
+// metatable compared with those seen before, else tolua++'s test (remembered
+// when it passes and a slot is free).
+bool selfIsOfType(lua_State* L, MethodDescriptor* descriptor) {
+    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return false;
+    const void* metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    for (const void* known : descriptor->selfMetatables) {
+        if (known == metatable) return true;
+        if (!known) break;
+    }
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, descriptor->classLuaName, 0, &err)) return false;
+    for (const void*& slot : descriptor->selfMetatables) {
+        if (!slot) {
+            slot = metatable;
+            break;
+        }
+    }
+    return true;
+}
+
+// The names of the error texts, made only when an error is raised: "cc.Node:addChild"
+// and "lua_engine_Node_addChild". Fixed buffers: nothing to destroy before the raise.
+void methodLuaName(const MethodDescriptor& d, char* out, std::size_t size) {
+    std::snprintf(out, size, "%s:%s", d.classLuaName, d.row->name);
+}
+void bindingName(const MethodDescriptor& d, char* out, std::size_t size) {
+    const char* dot = std::strrchr(d.classLuaName, '.');
+    std::snprintf(out, size, "lua_engine_%s_%s", dot ? dot + 1 : d.classLuaName, d.row->name);
+}
+
 // No C++ object with a destructor is alive here when an error is raised: the
 // forms keep their temporaries inside invoke, which has returned by then.
 int dispatchToForms(lua_State* L) {
-    const auto* row = static_cast<const Method*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const char* luaName = lua_tostring(L, lua_upvalueindex(2));
-    const char* bindingName = lua_tostring(L, lua_upvalueindex(3));
-    const char* classLuaName = lua_tostring(L, lua_upvalueindex(4));
+    auto* descriptor = static_cast<MethodDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Method* row = descriptor->row;
     const int argc = lua_gettop(L) - 1;
+    char name[256];
 
     int expected = 0;
     bool countFits = false;
@@ -150,12 +188,11 @@ int dispatchToForms(lua_State* L) {
             void* formSelf = nullptr;
             if (!form.classFunction) {
                 if (!selfRead) {
-                    tolua_Error err;
-                    if (!tolua_isusertype(L, 1, classLuaName, 0, &err)) {
-                        return luaL_error(L, "invalid arguments in function '%s'", bindingName);
+                    self = selfIsOfType(L, descriptor) ? tolua_tousertype(L, 1, nullptr) : nullptr;
+                    if (!self) {
+                        methodLuaName(*descriptor, name, sizeof name);
+                        return luaL_error(L, "invalid 'self' in function '%s'", name);
                     }
-                    self = tolua_tousertype(L, 1, nullptr);
-                    if (!self) return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
                     selfRead = true;
                 }
                 formSelf = self;
@@ -165,14 +202,16 @@ int dispatchToForms(lua_State* L) {
         }
         if (!countFits) break;
     }
-    const int inherited = callInherited(L, row->name, classLuaName);
+    const int inherited = callInherited(L, row->name, descriptor->classLuaName);
     if (inherited >= 0) return inherited;
     if (!countFits) {
         auto reported = reportedCounts().find(row);
         if (reported != reportedCounts().end()) expected = reported->second;
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luaName, argc, expected);
+        methodLuaName(*descriptor, name, sizeof name);
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", name, argc, expected);
     }
-    return luaL_error(L, "invalid arguments in function '%s'", bindingName);
+    bindingName(*descriptor, name, sizeof name);
+    return luaL_error(L, "invalid arguments in function '%s'", name);
 }
 
 }  // namespace

@@ -41,9 +41,10 @@
 //                             count of the row's last form
 //   no form could read them   "invalid arguments in function 'lua_engine_Node_addChild'"
 //                             (also for a dead object given as an argument)
-//   self of another type      the same invalid-arguments error (the object's own
-//                             class is checked, whatever Lua type it carries)
-//   self a dead object        "invalid 'cobj' in function 'lua_engine_Node_addChild'"
+//   self not of the row's Lua "invalid 'self' in function 'cc.Node:addChild'"
+//   type, or a dead object
+//   self a userdata cast to   the invalid-arguments error: a form takes self
+//   a type it is not          only when the object's own class is its class
 #include <lua.hpp>
 
 #include <cstddef>
@@ -171,6 +172,14 @@ using Stored = typename ArgumentStorage<T>::type;
 
 template <class T>
 bool readOne(lua_State* L, int index, T* out, bool exact) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // A number is read as it is, which is all the reader's conversion does to one.
+        if (lua_type(L, index) == LUA_TNUMBER) {
+            *out = static_cast<T>(lua_tonumber(L, index));
+            return true;
+        }
+        if (exact) return false;
+    }
     if (exact && !argumentIsExact<T>(L, index)) return false;
     return readArgument(L, index, out);
 }
@@ -188,7 +197,7 @@ int invoke(lua_State* L, void* self, int argc, bool exact, std::index_sequence<I
     // Self is judged by the object's own class, not by the Lua type it carries;
     // it stays the stored Ref address, which the call casts from.
     if constexpr (std::is_base_of_v<engine::Ref, typename S::Self>) {
-        if (self && !dynamic_cast<typename S::Self*>(static_cast<engine::Ref*>(self))) return -1;
+        if (self && !objectFromUserdata<typename S::Self>(self)) return -1;
     }
     std::tuple<Stored<std::tuple_element_t<I, Args>>...> values{};
     [&]<std::size_t... J>(std::index_sequence<J...>) {
@@ -256,8 +265,9 @@ constexpr auto overload(Sig C::*member) {
     return member;
 }
 
-// The lua_CFunction behind every registered method. Upvalues: the Method row
-// (light userdata), its Lua name, its binding name and the Lua type of self.
+// The lua_CFunction behind every registered method. Its one upvalue is the
+// method's descriptor (bindings/LuaClassTable.cpp): the row, the Lua type of
+// self and the metatables already found to be of that type.
 int dispatchMethod(lua_State* L);
 
 }  // namespace bindings

@@ -14,7 +14,9 @@
 // Main thread only.
 #include <tolua++.h>
 
+#include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/base/Map.h"
 #include "engine/base/Ref.h"
@@ -40,10 +42,29 @@ const char* luaconv_registered_name() {
 // are pushed as their Ref address and come back through Ref (right also where
 // Ref is not the first base); null when the object is not a T. Other classes
 // are stored as themselves.
+//
+// The cast from Ref is remembered per T and thread for the last dynamic class
+// it succeeded for: the offset from an object's Ref to its T part is the same
+// for every object of one dynamic class, so a call on an object of the class
+// seen last costs a type comparison instead of a dynamic_cast.
 template <class T>
 T* luaconv_object_from_stored(void* stored) {
     if constexpr (std::is_base_of_v<engine::Ref, T>) {
-        return stored ? dynamic_cast<T*>(static_cast<engine::Ref*>(stored)) : nullptr;
+        if (!stored) return nullptr;
+        auto* ref = static_cast<engine::Ref*>(stored);
+        struct LastCast {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+        };
+        thread_local LastCast last;
+        const std::type_info* type = &typeid(*ref);
+        if (type == last.type) return reinterpret_cast<T*>(reinterpret_cast<char*>(ref) + last.offset);
+        T* object = dynamic_cast<T*>(ref);
+        if (object) {
+            last.type = type;
+            last.offset = reinterpret_cast<char*>(object) - reinterpret_cast<char*>(ref);
+        }
+        return object;
     } else {
         return static_cast<T*>(stored);
     }

@@ -34,7 +34,7 @@ T* valueAt(lua_State* L, int index, const char* luaClass) {
 template <class T>
 T* selfOf(lua_State* L, const char* luaClass, const char* bindingName) {
     T* self = valueAt<T>(L, 1, luaClass);
-    if (!self) luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
+    if (!self) luaL_error(L, "invalid 'self' in function '%s'", bindingName);
     return self;
 }
 

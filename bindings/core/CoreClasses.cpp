@@ -554,6 +554,7 @@ const std::vector<ClassEntry> kCoreClasses = {
     classEntry<AtlasNode>("cc.AtlasNode", "cc.Node", atlasNodeMethods()),
     classEntry<SpriteBatchNode>("cc.SpriteBatchNode", "cc.Node", kSpriteBatchNodeMethods),
     classEntry<Director>("cc.Director", nullptr, kDirectorMethods),
+    classEntry<Device>("cc.Device", nullptr),
     classEntry<Scheduler>("cc.Scheduler", "cc.Ref"),
     classEntry<EventDispatcher>("cc.EventDispatcher", "cc.Ref", kEventDispatcherMethods),
     classEntry<EventListener>("cc.EventListener", "cc.Ref", kEventListenerMethods),

@@ -24,6 +24,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/GLView.h"
 #include "engine/base/AsyncTaskPool.h"
+#include "engine/base/Data.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventDispatcher.h"
@@ -138,31 +139,37 @@ engine::SpriteBatchNode * cc_SpriteBatchNode_create_28_1(const std::basic_string
 engine::SpriteBatchNode * cc_SpriteBatchNode_create_29_1(const std::basic_string<char> & a0) { return ::engine::SpriteBatchNode::create(a0); }
 engine::SpriteBatchNode * cc_SpriteBatchNode_createWithTexture_30_1(engine::Texture2D * a0) { return ::engine::SpriteBatchNode::createWithTexture(a0); }
 void cc_EventDispatcher_addEventListenerWithFixedPriority_31_2(::engine::EventDispatcher* self, engine::EventListener * a0, int a1) { return self->addEventListenerWithFixedPriority(a0, a1); }
-std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_32_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
-void cc_FileUtils_addSearchPath_33_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
-void cc_FileUtils_addSearchResolutionsOrder_34_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
-engine::Texture2D * cc_Texture2D_create_35_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
-engine::GLViewImpl * cc_GLViewImpl_createWithRect_36_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
-bool cc_UserDefault_getBoolForKey_37_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
-int cc_UserDefault_getIntegerForKey_38_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
-float cc_UserDefault_getFloatForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
-double cc_UserDefault_getDoubleForKey_40_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
-engine::MenuItemSprite * cc_MenuItemSprite_create_41_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
-engine::MenuItemImage * cc_MenuItemImage_create_42_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
-void cc_Camera_lookAt_43_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
-void cc_TMXLayer_setTileGID_44_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
-engine::Properties * cc_Properties_getNamespace_45_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
-engine::Properties * cc_Properties_getNamespace_46_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
-std::basic_string<char> cc_Properties_getString_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-bool cc_Properties_getBool_48_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-void cc_ParallaxNode_addChild_49_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
-void cc_ParallaxNode_addChild_50_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
-void cc_ProtectedNode_addProtectedChild_51_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
-void cc_ProtectedNode_addProtectedChild_52_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
-void cc_ProtectedNode_removeProtectedChild_53_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
-void cc_ProtectedNode_removeProtectedChildByTag_54_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
-engine::FontAtlas * cc_FontAtlas_create_55_0() { return ::engine::FontAtlas::create(); }
-engine::SpriteFrame * cc_SpriteFrame_createWithTexture_56_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+void cc_EventDispatcher_pauseEventListenersForTarget_32_1(::engine::EventDispatcher* self, engine::Node * a0) { return self->pauseEventListenersForTarget(a0); }
+void cc_EventDispatcher_resumeEventListenersForTarget_33_1(::engine::EventDispatcher* self, engine::Node * a0) { return self->resumeEventListenersForTarget(a0); }
+std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_34_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
+void cc_FileUtils_addSearchPath_35_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
+void cc_FileUtils_addSearchResolutionsOrder_36_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
+engine::Texture2D * cc_Texture2D_create_37_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
+engine::GLViewImpl * cc_GLViewImpl_createWithRect_38_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
+bool cc_UserDefault_getBoolForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
+int cc_UserDefault_getIntegerForKey_40_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
+float cc_UserDefault_getFloatForKey_41_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
+double cc_UserDefault_getDoubleForKey_42_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
+engine::MenuItemSprite * cc_MenuItemSprite_create_43_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
+engine::MenuItemImage * cc_MenuItemImage_create_44_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
+void cc_Camera_lookAt_45_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
+void cc_TMXLayer_setTileGID_46_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
+engine::Properties * cc_Properties_getNamespace_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
+engine::Properties * cc_Properties_getNamespace_48_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
+std::basic_string<char> cc_Properties_getString_49_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+bool cc_Properties_getBool_50_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+void cc_ParallaxNode_addChild_51_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
+void cc_ParallaxNode_addChild_52_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
+void cc_ProtectedNode_addProtectedChild_53_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
+void cc_ProtectedNode_addProtectedChild_54_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
+void cc_ProtectedNode_removeProtectedChild_55_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
+void cc_ProtectedNode_removeProtectedChildByTag_56_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
+engine::FontAtlas * cc_FontAtlas_create_57_0() { return ::engine::FontAtlas::create(); }
+engine::SpriteFrame * cc_SpriteFrame_createWithTexture_58_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+engine::Animation * cc_Animation_createWithSpriteFrames_59_1(const std::vector<engine::SpriteFrame *> & a0) { return ::engine::Animation::createWithSpriteFrames(a0); }
+engine::Animation * cc_Animation_createWithSpriteFrames_60_2(const std::vector<engine::SpriteFrame *> & a0, float a1) { return ::engine::Animation::createWithSpriteFrames(a0, a1); }
+bool cc_Animation_initWithSpriteFrames_61_1(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0) { return self->initWithSpriteFrames(a0); }
+bool cc_Animation_initWithSpriteFrames_62_2(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0, float a1) { return self->initWithSpriteFrames(a0, a1); }
 
 const Method kcc_MoveByMethods[] = {
     {"create", {classFunction<static_cast<engine::MoveBy * (*)(float, const engine::Vec2 &)>(&::engine::MoveBy::create)>()}},
@@ -494,6 +501,7 @@ const Method kcc_ProgressFromToMethods[] = {
     {"update", {method<static_cast<void (::engine::ProgressFromTo::*)(float)>(&::engine::ProgressFromTo::update)>()}},
 };
 const Method kcc_ActionFloatMethods[] = {
+    {"create", {classFunction<static_cast<engine::ActionFloat * (*)(float, float, float, std::function<void (float)>)>(&::engine::ActionFloat::create)>()}},
     {"clone", {method<static_cast<engine::ActionFloat * (::engine::ActionFloat::*)() const>(&::engine::ActionFloat::clone)>()}},
     {"update", {method<static_cast<void (::engine::ActionFloat::*)(float)>(&::engine::ActionFloat::update)>()}},
 };
@@ -563,6 +571,10 @@ const Method kcc_NodeMethods[] = {
     {"getScaleZ", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getScaleZ)>()}},
     {"setRotation", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setRotation)>()}},
     {"getRotation", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getRotation)>()}},
+    {"setRotationSkewX", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setRotationSkewX)>()}},
+    {"setRotationSkewY", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setRotationSkewY)>()}},
+    {"getRotationSkewX", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getRotationSkewX)>()}},
+    {"getRotationSkewY", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getRotationSkewY)>()}},
     {"setSkewX", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setSkewX)>()}},
     {"setSkewY", {method<static_cast<void (::engine::Node::*)(float)>(&::engine::Node::setSkewY)>()}},
     {"getSkewX", {method<static_cast<float (::engine::Node::*)() const>(&::engine::Node::getSkewX)>()}},
@@ -572,6 +584,7 @@ const Method kcc_NodeMethods[] = {
     {"setRotation3D", {method<static_cast<void (::engine::Node::*)(const engine::Vec3 &)>(&::engine::Node::setRotation3D)>()}},
     {"getRotation3D", {method<static_cast<engine::Vec3 (::engine::Node::*)() const>(&::engine::Node::getRotation3D)>()}},
     {"setAdditionalTransform", {method<static_cast<void (::engine::Node::*)(const engine::AffineTransform &)>(&::engine::Node::setAdditionalTransform)>()}},
+    {"enumerateChildren", {method<static_cast<void (::engine::Node::*)(const std::basic_string<char> &, const std::function<bool (engine::Node *)> &) const>(&::engine::Node::enumerateChildren)>()}},
     {"getNodeToParentTransform", {method<static_cast<engine::Mat4 (::engine::Node::*)() const>(&::engine::Node::getNodeToParentTransform)>()}},
     {"getParentToNodeTransform", {method<static_cast<engine::Mat4 (::engine::Node::*)() const>(&::engine::Node::getParentToNodeTransform)>()}},
     {"getNodeToWorldTransform", {method<static_cast<engine::Mat4 (::engine::Node::*)() const>(&::engine::Node::getNodeToWorldTransform)>()}},
@@ -666,6 +679,7 @@ const Method kcc_ComponentMethods[] = {
 const Method kcc_SceneMethods[] = {
     {"create", {classFunction<static_cast<engine::Scene * (*)()>(&::engine::Scene::create)>()}},
     {"createWithPhysics", {classFunction<static_cast<engine::Scene * (*)()>(&::engine::Scene::createWithPhysics)>()}},
+    {"createWithSize", {classFunction<static_cast<engine::Scene * (*)(const engine::Size &)>(&::engine::Scene::createWithSize)>()}},
     {"getDefaultCamera", {method<static_cast<engine::Camera * (::engine::Scene::*)() const>(&::engine::Scene::getDefaultCamera)>()}},
     {"getCameras", {method<static_cast<std::vector<engine::Camera *> (::engine::Scene::*)() const>(&::engine::Scene::getCameras)>()}},
     {"render", {method<static_cast<void (::engine::Scene::*)(engine::Renderer *)>(&::engine::Scene::render)>()}},
@@ -695,6 +709,8 @@ const Method kcc_LayerColorMethods[] = {
     {"create", {classFunction<static_cast<engine::LayerColor * (*)()>(&::engine::LayerColor::create)>(), classFunction<static_cast<engine::LayerColor * (*)(const engine::Color4B &)>(&::engine::LayerColor::create)>(), classFunction<static_cast<engine::LayerColor * (*)(const engine::Color4B &, float, float)>(&::engine::LayerColor::create)>()}},
     {"getColor4B", {method<static_cast<engine::Color4B (::engine::LayerColor::*)() const>(&::engine::LayerColor::getColor4B)>()}},
     {"changeWidthAndHeight", {method<static_cast<void (::engine::LayerColor::*)(float, float)>(&::engine::LayerColor::changeWidthAndHeight)>()}},
+    {"changeWidth", {method<static_cast<void (::engine::LayerColor::*)(float)>(&::engine::LayerColor::changeWidth)>()}},
+    {"changeHeight", {method<static_cast<void (::engine::LayerColor::*)(float)>(&::engine::LayerColor::changeHeight)>()}},
     {"draw", {method<static_cast<void (::engine::LayerColor::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::LayerColor::draw)>()}},
 };
 const Method kcc_LayerGradientMethods[] = {
@@ -795,6 +811,10 @@ const Method kcc_DrawNodeMethods[] = {
     {"drawPoint", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, float, const engine::Color4F &)>(&::engine::DrawNode::drawPoint)>()}},
     {"drawCardinalSpline", {method<static_cast<void (::engine::DrawNode::*)(engine::PointArray *, float, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCardinalSpline)>()}},
     {"drawCatmullRom", {method<static_cast<void (::engine::DrawNode::*)(engine::PointArray *, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCatmullRom)>()}},
+    {"drawQuadBezier", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawQuadBezier)>()}},
+    {"drawCubicBezier", {method<static_cast<void (::engine::DrawNode::*)(const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, const engine::Vec2 &, unsigned int, const engine::Color4F &)>(&::engine::DrawNode::drawCubicBezier)>()}},
+    {"setLineWidth", {method<static_cast<void (::engine::DrawNode::*)(float)>(&::engine::DrawNode::setLineWidth)>()}},
+    {"getLineWidth", {method<static_cast<float (::engine::DrawNode::*)() const>(&::engine::DrawNode::getLineWidth)>()}},
     {"clear", {method<static_cast<void (::engine::DrawNode::*)()>(&::engine::DrawNode::clear)>()}},
     {"draw", {method<static_cast<void (::engine::DrawNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::DrawNode::draw)>()}},
 };
@@ -932,6 +952,7 @@ const Method kcc_SpriteBatchNodeMethods[] = {
     {"setTexture", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::Texture2D *)>(&::engine::SpriteBatchNode::setTexture)>()}},
     {"getTextureAtlas", {method<static_cast<engine::TextureAtlas * (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getTextureAtlas)>()}},
     {"setTextureAtlas", {method<static_cast<void (::engine::SpriteBatchNode::*)(engine::TextureAtlas *)>(&::engine::SpriteBatchNode::setTextureAtlas)>()}},
+    {"removeChildAtIndex", {method<static_cast<void (::engine::SpriteBatchNode::*)(int, bool)>(&::engine::SpriteBatchNode::removeChildAtIndex)>()}},
     {"setBlendFunc", {method<static_cast<void (::engine::SpriteBatchNode::*)(const engine::BlendFunc &)>(&::engine::SpriteBatchNode::setBlendFunc)>()}},
     {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getBlendFunc)>()}},
     {"getDescendants", {method<static_cast<std::vector<engine::Sprite *> (::engine::SpriteBatchNode::*)() const>(&::engine::SpriteBatchNode::getDescendants)>()}},
@@ -944,6 +965,9 @@ const Method kcc_DirectorMethods[] = {
     {"getOpenGLView", {method<static_cast<engine::GLView * (::engine::Director::*)() const>(&::engine::Director::getOpenGLView)>()}},
     {"getScheduler", {method<static_cast<engine::Scheduler * (::engine::Director::*)() const>(&::engine::Director::getScheduler)>()}},
     {"getEventDispatcher", {method<static_cast<engine::EventDispatcher * (::engine::Director::*)() const>(&::engine::Director::getEventDispatcher)>()}},
+    {"setScheduler", {method<static_cast<void (::engine::Director::*)(engine::Scheduler *)>(&::engine::Director::setScheduler)>()}},
+    {"setActionManager", {method<static_cast<void (::engine::Director::*)(engine::ActionManager *)>(&::engine::Director::setActionManager)>()}},
+    {"setEventDispatcher", {method<static_cast<void (::engine::Director::*)(engine::EventDispatcher *)>(&::engine::Director::setEventDispatcher)>()}},
     {"getActionManager", {method<static_cast<engine::ActionManager * (::engine::Director::*)() const>(&::engine::Director::getActionManager)>()}},
     {"getRenderer", {method<static_cast<engine::Renderer * (::engine::Director::*)() const>(&::engine::Director::getRenderer)>()}},
     {"getTextureCache", {method<static_cast<engine::TextureCache * (::engine::Director::*)() const>(&::engine::Director::getTextureCache)>()}},
@@ -955,6 +979,14 @@ const Method kcc_DirectorMethods[] = {
     {"multiplyMatrix", {method<static_cast<void (::engine::Director::*)(engine::MATRIX_STACK_TYPE, const engine::Mat4 &)>(&::engine::Director::multiplyMatrix)>()}},
     {"getMatrix", {method<static_cast<const engine::Mat4 & (::engine::Director::*)(engine::MATRIX_STACK_TYPE) const>(&::engine::Director::getMatrix)>()}},
     {"setProjection2D", {method<static_cast<void (::engine::Director::*)()>(&::engine::Director::setProjection2D)>()}},
+    {"setProjection", {method<static_cast<void (::engine::Director::*)(engine::Director::Projection)>(&::engine::Director::setProjection)>()}},
+    {"getProjection", {method<static_cast<engine::Director::Projection (::engine::Director::*)() const>(&::engine::Director::getProjection)>()}},
+    {"setClearColor", {method<static_cast<void (::engine::Director::*)(const engine::Color4F &)>(&::engine::Director::setClearColor)>()}},
+    {"getClearColor", {method<static_cast<const engine::Color4F & (::engine::Director::*)() const>(&::engine::Director::getClearColor)>()}},
+    {"setDepthTest", {method<static_cast<void (::engine::Director::*)(bool)>(&::engine::Director::setDepthTest)>()}},
+    {"setAlphaBlending", {method<static_cast<void (::engine::Director::*)(bool)>(&::engine::Director::setAlphaBlending)>()}},
+    {"setNotificationNode", {method<static_cast<void (::engine::Director::*)(engine::Node *)>(&::engine::Director::setNotificationNode)>()}},
+    {"getNotificationNode", {method<static_cast<engine::Node * (::engine::Director::*)() const>(&::engine::Director::getNotificationNode)>()}},
     {"getConsole", {method<static_cast<engine::Console * (::engine::Director::*)()>(&::engine::Director::getConsole)>()}},
     {"setAnimationInterval", {method<static_cast<void (::engine::Director::*)(float)>(&::engine::Director::setAnimationInterval)>()}},
     {"getAnimationInterval", {method<static_cast<float (::engine::Director::*)() const>(&::engine::Director::getAnimationInterval)>()}},
@@ -988,6 +1020,21 @@ const Method kcc_DirectorMethods[] = {
     {"setContentScaleFactor", {method<static_cast<void (::engine::Director::*)(float)>(&::engine::Director::setContentScaleFactor)>()}},
     {"getContentScaleFactor", {method<static_cast<float (::engine::Director::*)() const>(&::engine::Director::getContentScaleFactor)>()}},
     {"getDeltaTime", {method<static_cast<float (::engine::Director::*)() const>(&::engine::Director::getDeltaTime)>()}},
+    {"setNextDeltaTimeZero", {method<static_cast<void (::engine::Director::*)(bool)>(&::engine::Director::setNextDeltaTimeZero)>()}},
+    {"isNextDeltaTimeZero", {method<static_cast<bool (::engine::Director::*)() const>(&::engine::Director::isNextDeltaTimeZero)>()}},
+    {"getSecondsPerFrame", {method<static_cast<float (::engine::Director::*)() const>(&::engine::Director::getSecondsPerFrame)>()}},
+    {"getFrameRate", {method<static_cast<float (::engine::Director::*)() const>(&::engine::Director::getFrameRate)>()}},
+    {"isSendCleanupToScene", {method<static_cast<bool (::engine::Director::*)() const>(&::engine::Director::isSendCleanupToScene)>()}},
+};
+const Method kcc_DeviceMethods[] = {
+    {"getDPI", {classFunction<static_cast<int (*)()>(&::engine::Device::getDPI)>()}},
+    {"setAccelerometerEnabled", {classFunction<static_cast<void (*)(bool)>(&::engine::Device::setAccelerometerEnabled)>()}},
+    {"isAccelerometerEnabled", {classFunction<static_cast<bool (*)()>(&::engine::Device::isAccelerometerEnabled)>()}},
+    {"setAccelerometerInterval", {classFunction<static_cast<void (*)(float)>(&::engine::Device::setAccelerometerInterval)>()}},
+    {"getAccelerometerInterval", {classFunction<static_cast<float (*)()>(&::engine::Device::getAccelerometerInterval)>()}},
+    {"setKeepScreenOn", {classFunction<static_cast<void (*)(bool)>(&::engine::Device::setKeepScreenOn)>()}},
+    {"isKeepScreenOn", {classFunction<static_cast<bool (*)()>(&::engine::Device::isKeepScreenOn)>()}},
+    {"vibrate", {classFunction<static_cast<void (*)(float)>(&::engine::Device::vibrate)>()}},
 };
 const Method kcc_SchedulerMethods[] = {
     {"scheduleScriptFunc", {method<static_cast<unsigned int (::engine::Scheduler::*)(int, float, bool)>(&::engine::Scheduler::scheduleScriptFunc)>()}},
@@ -996,19 +1043,25 @@ const Method kcc_SchedulerMethods[] = {
     {"unscheduleAll", {method<static_cast<void (::engine::Scheduler::*)()>(&::engine::Scheduler::unscheduleAll)>()}},
     {"setTimeScale", {method<static_cast<void (::engine::Scheduler::*)(float)>(&::engine::Scheduler::setTimeScale)>()}},
     {"getTimeScale", {method<static_cast<float (::engine::Scheduler::*)() const>(&::engine::Scheduler::getTimeScale)>()}},
+    {"performFunctionInEngineThread", {method<static_cast<void (::engine::Scheduler::*)(std::function<void ()>)>(&::engine::Scheduler::performFunctionInEngineThread)>()}},
     {"pendingFunctionCount", {method<static_cast<unsigned long (::engine::Scheduler::*)() const>(&::engine::Scheduler::pendingFunctionCount)>()}},
 };
 const Method kcc_EventDispatcherMethods[] = {
     {"addEventListenerWithSceneGraphPriority", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithSceneGraphPriority)>()}},
     {"addEventListenerWithFixedPriority", {method<&cc_EventDispatcher_addEventListenerWithFixedPriority_31_2>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int, engine::Node *)>(&::engine::EventDispatcher::addEventListenerWithFixedPriority)>()}},
+    {"addCustomEventListener", {method<static_cast<engine::EventListenerCustom * (::engine::EventDispatcher::*)(const std::basic_string<char> &, std::function<void (engine::EventCustom *)>)>(&::engine::EventDispatcher::addCustomEventListener)>()}},
     {"addEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListenerCustom *)>(&::engine::EventDispatcher::addEventListener)>()}},
     {"removeEventListener", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *)>(&::engine::EventDispatcher::removeEventListener)>()}},
     {"removeEventListenersForTarget", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Node *)>(&::engine::EventDispatcher::removeEventListenersForTarget)>()}},
     {"removeCustomEventListeners", {method<static_cast<void (::engine::EventDispatcher::*)(const std::basic_string<char> &)>(&::engine::EventDispatcher::removeCustomEventListeners)>()}},
     {"removeAllEventListeners", {method<static_cast<void (::engine::EventDispatcher::*)()>(&::engine::EventDispatcher::removeAllEventListeners)>()}},
+    {"removeEventListenersForType", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener::Type)>(&::engine::EventDispatcher::removeEventListenersForType)>()}},
+    {"pauseEventListenersForTarget", {method<&cc_EventDispatcher_pauseEventListenersForTarget_32_1>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::Node *, bool)>(&::engine::EventDispatcher::pauseEventListenersForTarget)>()}},
+    {"resumeEventListenersForTarget", {method<&cc_EventDispatcher_resumeEventListenersForTarget_33_1>(), method<static_cast<void (::engine::EventDispatcher::*)(engine::Node *, bool)>(&::engine::EventDispatcher::resumeEventListenersForTarget)>()}},
+    {"setPriority", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventListener *, int)>(&::engine::EventDispatcher::setPriority)>()}},
     {"dispatchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::Event *)>(&::engine::EventDispatcher::dispatchEvent)>()}},
     {"dispatchTouchEvent", {method<static_cast<void (::engine::EventDispatcher::*)(engine::EventTouch *)>(&::engine::EventDispatcher::dispatchTouchEvent)>()}},
-    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_32_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
+    {"listenersInOrder", {method<&cc_EventDispatcher_listenersInOrder_34_1>(), method<static_cast<std::vector<engine::EventListener *> (::engine::EventDispatcher::*)(engine::EventListener::Type, const std::basic_string<char> &) const>(&::engine::EventDispatcher::listenersInOrder)>()}},
     {"touchListenersInOrder", {method<static_cast<std::vector<engine::EventListenerTouchOneByOne *> (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::touchListenersInOrder)>()}},
     {"setEnabled", {method<static_cast<void (::engine::EventDispatcher::*)(bool)>(&::engine::EventDispatcher::setEnabled)>()}},
     {"isEnabled", {method<static_cast<bool (::engine::EventDispatcher::*)() const>(&::engine::EventDispatcher::isEnabled)>()}},
@@ -1020,13 +1073,16 @@ const Method kcc_EventListenerMethods[] = {
     {"checkAvailable", {method<static_cast<bool (::engine::EventListener::*)()>(&::engine::EventListener::checkAvailable)>()}},
     {"setEnabled", {method<static_cast<void (::engine::EventListener::*)(bool)>(&::engine::EventListener::setEnabled)>()}},
     {"isEnabled", {method<static_cast<bool (::engine::EventListener::*)() const>(&::engine::EventListener::isEnabled)>()}},
+    {"isPaused", {method<static_cast<bool (::engine::EventListener::*)() const>(&::engine::EventListener::isPaused)>()}},
     {"isRegistered", {method<static_cast<bool (::engine::EventListener::*)() const>(&::engine::EventListener::isRegistered)>()}},
     {"getFixedPriority", {method<static_cast<int (::engine::EventListener::*)() const>(&::engine::EventListener::getFixedPriority)>()}},
     {"getAssociatedNode", {method<static_cast<engine::Node * (::engine::EventListener::*)() const>(&::engine::EventListener::getAssociatedNode)>()}},
 };
 const Method kcc_EventListenerCustomMethods[] = {
+    {"create", {classFunction<static_cast<engine::EventListenerCustom * (*)(const std::basic_string<char> &, std::function<void (engine::EventCustom *)>)>(&::engine::EventListenerCustom::create)>()}},
     {"getEventName", {method<static_cast<const std::basic_string<char> & (::engine::EventListenerCustom::*)() const>(&::engine::EventListenerCustom::getEventName)>()}},
     {"invoke", {method<static_cast<void (::engine::EventListenerCustom::*)(engine::EventCustom *)>(&::engine::EventListenerCustom::invoke)>()}},
+    {"setCallback", {method<static_cast<void (::engine::EventListenerCustom::*)(std::function<void (engine::EventCustom *)>)>(&::engine::EventListenerCustom::setCallback)>()}},
     {"clone", {method<static_cast<engine::EventListenerCustom * (::engine::EventListenerCustom::*)()>(&::engine::EventListenerCustom::clone)>()}},
 };
 const Method kcc_EventListenerKeyboardMethods[] = {
@@ -1063,6 +1119,7 @@ const Method kcc_EventTouchMethods[] = {
     {"getEventCode", {method<static_cast<engine::EventTouch::EventCode (::engine::EventTouch::*)() const>(&::engine::EventTouch::getEventCode)>()}},
     {"setEventCode", {method<static_cast<void (::engine::EventTouch::*)(engine::EventTouch::EventCode)>(&::engine::EventTouch::setEventCode)>()}},
     {"getTouches", {method<static_cast<const std::vector<engine::Touch *> & (::engine::EventTouch::*)() const>(&::engine::EventTouch::getTouches)>()}},
+    {"setTouches", {method<static_cast<void (::engine::EventTouch::*)(const std::vector<engine::Touch *> &)>(&::engine::EventTouch::setTouches)>()}},
 };
 const Method kcc_EventKeyboardMethods[] = {
     {"getKeyCode", {method<static_cast<int (::engine::EventKeyboard::*)() const>(&::engine::EventKeyboard::getKeyCode)>()}},
@@ -1082,6 +1139,8 @@ const Method kcc_EventMouseMethods[] = {
 const Method kcc_TouchMethods[] = {
     {"setTouchInfo", {method<static_cast<void (::engine::Touch::*)(int, float, float)>(&::engine::Touch::setTouchInfo)>()}},
     {"getId", {method<static_cast<int (::engine::Touch::*)() const>(&::engine::Touch::getId)>()}},
+    {"getCurrentForce", {method<static_cast<float (::engine::Touch::*)() const>(&::engine::Touch::getCurrentForce)>()}},
+    {"getMaxForce", {method<static_cast<float (::engine::Touch::*)() const>(&::engine::Touch::getMaxForce)>()}},
     {"getLocationInView", {method<static_cast<engine::Vec2 (::engine::Touch::*)() const>(&::engine::Touch::getLocationInView)>()}},
     {"getPreviousLocationInView", {method<static_cast<engine::Vec2 (::engine::Touch::*)() const>(&::engine::Touch::getPreviousLocationInView)>()}},
     {"getStartLocationInView", {method<static_cast<engine::Vec2 (::engine::Touch::*)() const>(&::engine::Touch::getStartLocationInView)>()}},
@@ -1096,10 +1155,10 @@ const Method kcc_FileUtilsMethods[] = {
     {"setDefaultResourceRootPath", {method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &)>(&::engine::FileUtils::setDefaultResourceRootPath)>()}},
     {"getDefaultResourceRootPath", {method<static_cast<const std::basic_string<char> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getDefaultResourceRootPath)>()}},
     {"setSearchPaths", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchPaths)>()}},
-    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_33_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
+    {"addSearchPath", {method<&cc_FileUtils_addSearchPath_35_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchPath)>()}},
     {"getSearchPaths", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchPaths)>()}},
     {"setSearchResolutionsOrder", {method<static_cast<void (::engine::FileUtils::*)(const std::vector<std::basic_string<char>> &)>(&::engine::FileUtils::setSearchResolutionsOrder)>()}},
-    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_34_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
+    {"addSearchResolutionsOrder", {method<&cc_FileUtils_addSearchResolutionsOrder_36_1>(), method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &, bool)>(&::engine::FileUtils::addSearchResolutionsOrder)>()}},
     {"getSearchResolutionsOrder", {method<static_cast<const std::vector<std::basic_string<char>> & (::engine::FileUtils::*)() const>(&::engine::FileUtils::getSearchResolutionsOrder)>()}},
     {"fullPathForFilename", {method<static_cast<std::basic_string<char> (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::fullPathForFilename)>()}},
     {"purgeCachedEntries", {method<static_cast<void (::engine::FileUtils::*)()>(&::engine::FileUtils::purgeCachedEntries)>()}},
@@ -1107,8 +1166,10 @@ const Method kcc_FileUtilsMethods[] = {
     {"isDirectoryExist", {method<static_cast<bool (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::isDirectoryExist)>()}},
     {"isAbsolutePath", {method<static_cast<bool (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::isAbsolutePath)>()}},
     {"getStringFromFile", {method<static_cast<std::basic_string<char> (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::getStringFromFile)>()}},
+    {"getDataFromFile", {method<static_cast<engine::Data (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::getDataFromFile)>()}},
     {"getFileSize", {method<static_cast<long (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::getFileSize)>()}},
     {"writeStringToFile", {method<static_cast<bool (::engine::FileUtils::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::FileUtils::writeStringToFile)>()}},
+    {"writeDataToFile", {method<static_cast<bool (::engine::FileUtils::*)(const engine::Data &, const std::basic_string<char> &) const>(&::engine::FileUtils::writeDataToFile)>()}},
     {"getWritablePath", {method<static_cast<std::basic_string<char> (::engine::FileUtils::*)() const>(&::engine::FileUtils::getWritablePath)>()}},
     {"setWritablePath", {method<static_cast<void (::engine::FileUtils::*)(const std::basic_string<char> &)>(&::engine::FileUtils::setWritablePath)>()}},
     {"listFiles", {method<static_cast<std::vector<std::basic_string<char>> (::engine::FileUtils::*)(const std::basic_string<char> &) const>(&::engine::FileUtils::listFiles)>()}},
@@ -1133,10 +1194,16 @@ const Method kcc_ImageMethods[] = {
     {"getDataLen", {method<static_cast<unsigned long (::engine::Image::*)() const>(&::engine::Image::getDataLen)>()}},
 };
 const Method kcc_Texture2DMethods[] = {
-    {"create", {classFunction<&cc_Texture2D_create_35_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
+    {"create", {classFunction<&cc_Texture2D_create_37_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
     {"getPixelsWide", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsWide)>()}},
     {"getPixelsHigh", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsHigh)>()}},
     {"getContentSize", {method<static_cast<const engine::Size & (::engine::Texture2D::*)() const>(&::engine::Texture2D::getContentSize)>()}},
+    {"getContentSizeInPixels", {method<static_cast<engine::Size (::engine::Texture2D::*)() const>(&::engine::Texture2D::getContentSizeInPixels)>()}},
+    {"getMaxS", {method<static_cast<float (::engine::Texture2D::*)() const>(&::engine::Texture2D::getMaxS)>()}},
+    {"getMaxT", {method<static_cast<float (::engine::Texture2D::*)() const>(&::engine::Texture2D::getMaxT)>()}},
+    {"generateMipmap", {method<static_cast<void (::engine::Texture2D::*)()>(&::engine::Texture2D::generateMipmap)>()}},
+    {"hasMipmaps", {method<static_cast<bool (::engine::Texture2D::*)() const>(&::engine::Texture2D::hasMipmaps)>()}},
+    {"getDescription", {method<static_cast<std::basic_string<char> (::engine::Texture2D::*)() const>(&::engine::Texture2D::getDescription)>()}},
     {"getPixelFormat", {method<static_cast<engine::Texture2D::PixelFormat (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelFormat)>()}},
     {"getPath", {method<static_cast<const std::basic_string<char> & (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPath)>()}},
     {"setPath", {method<static_cast<void (::engine::Texture2D::*)(const std::basic_string<char> &)>(&::engine::Texture2D::setPath)>()}},
@@ -1149,11 +1216,16 @@ const Method kcc_TextureCacheMethods[] = {
     {"getInstance", {classFunction<static_cast<engine::TextureCache * (*)()>(&::engine::TextureCache::getInstance)>()}},
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::engine::TextureCache::destroyInstance)>()}},
     {"addImage", {method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::addImage)>(), method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(engine::Image *, const std::basic_string<char> &)>(&::engine::TextureCache::addImage)>()}},
+    {"addImageAsync", {method<static_cast<void (::engine::TextureCache::*)(const std::basic_string<char> &, std::function<void (engine::Texture2D *)>)>(&::engine::TextureCache::addImageAsync)>()}},
     {"getTextureForKey", {method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(const std::basic_string<char> &) const>(&::engine::TextureCache::getTextureForKey)>()}},
     {"removeTexture", {method<static_cast<void (::engine::TextureCache::*)(engine::Texture2D *)>(&::engine::TextureCache::removeTexture)>()}},
     {"removeTextureForKey", {method<static_cast<void (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::removeTextureForKey)>()}},
     {"removeAllTextures", {method<static_cast<void (::engine::TextureCache::*)()>(&::engine::TextureCache::removeAllTextures)>()}},
     {"removeUnusedTextures", {method<static_cast<unsigned long (::engine::TextureCache::*)()>(&::engine::TextureCache::removeUnusedTextures)>()}},
+    {"unbindImageAsync", {method<static_cast<void (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::unbindImageAsync)>()}},
+    {"unbindAllImageAsync", {method<static_cast<void (::engine::TextureCache::*)()>(&::engine::TextureCache::unbindAllImageAsync)>()}},
+    {"getDescription", {method<static_cast<std::basic_string<char> (::engine::TextureCache::*)() const>(&::engine::TextureCache::getDescription)>()}},
+    {"getCachedTextureInfo", {method<static_cast<std::basic_string<char> (::engine::TextureCache::*)() const>(&::engine::TextureCache::getCachedTextureInfo)>()}},
 };
 const Method kcc_GLViewMethods[] = {
     {"end", {method<static_cast<void (::engine::GLView::*)()>(&::engine::GLView::end)>()}},
@@ -1174,6 +1246,11 @@ const Method kcc_GLViewMethods[] = {
     {"getScaleY", {method<static_cast<float (::engine::GLView::*)() const>(&::engine::GLView::getScaleY)>()}},
     {"getViewPortRect", {method<static_cast<const engine::Rect & (::engine::GLView::*)() const>(&::engine::GLView::getViewPortRect)>()}},
     {"setViewPortInPoints", {method<static_cast<void (::engine::GLView::*)(float, float, float, float)>(&::engine::GLView::setViewPortInPoints)>()}},
+    {"setScissorInPoints", {method<static_cast<void (::engine::GLView::*)(float, float, float, float)>(&::engine::GLView::setScissorInPoints)>()}},
+    {"isScissorEnabled", {method<static_cast<bool (::engine::GLView::*)() const>(&::engine::GLView::isScissorEnabled)>()}},
+    {"getRetinaFactor", {method<static_cast<int (::engine::GLView::*)() const>(&::engine::GLView::getRetinaFactor)>()}},
+    {"isRetinaDisplay", {method<static_cast<bool (::engine::GLView::*)() const>(&::engine::GLView::isRetinaDisplay)>()}},
+    {"getContentScaleFactor", {method<static_cast<float (::engine::GLView::*)() const>(&::engine::GLView::getContentScaleFactor)>()}},
     {"getLastViewPort", {method<static_cast<const engine::Rect & (::engine::GLView::*)() const>(&::engine::GLView::getLastViewPort)>()}},
     {"onKeyInput", {method<static_cast<void (::engine::GLView::*)(int, int, int, int)>(&::engine::GLView::onKeyInput)>()}},
     {"onCharInput", {method<static_cast<void (::engine::GLView::*)(unsigned int)>(&::engine::GLView::onCharInput)>()}},
@@ -1190,7 +1267,7 @@ const Method kcc_GLViewMethods[] = {
     {"keyCodeFromGlfw", {classFunction<static_cast<int (*)(int)>(&::engine::GLView::keyCodeFromGlfw)>()}},
 };
 const Method kcc_GLViewImplMethods[] = {
-    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_36_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
+    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_38_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
     {"create", {classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &)>(&::engine::GLViewImpl::create)>()}},
     {"getWin32Window", {method<static_cast<unsigned long (::engine::GLViewImpl::*)() const>(&::engine::GLViewImpl::getWin32Window)>()}},
     {"setFrameZoomFactor", {method<static_cast<void (::engine::GLViewImpl::*)(float)>(&::engine::GLViewImpl::setFrameZoomFactor)>()}},
@@ -1224,6 +1301,7 @@ const Method kcc_ConsoleMethods[] = {
     {"getListenPort", {method<static_cast<int (::engine::Console::*)() const>(&::engine::Console::getListenPort)>()}},
     {"clientSerial", {method<static_cast<unsigned long (::engine::Console::*)(int) const>(&::engine::Console::clientSerial)>()}},
     {"runLine", {method<static_cast<void (::engine::Console::*)(int, const std::basic_string<char> &)>(&::engine::Console::runLine)>()}},
+    {"setDestroyCallback", {method<static_cast<void (::engine::Console::*)(std::function<void ()>)>(&::engine::Console::setDestroyCallback)>()}},
 };
 const Method kcc_ActionMethods[] = {
     {"clone", {method<static_cast<engine::Action * (::engine::Action::*)() const>(&::engine::Action::clone)>()}},
@@ -1232,6 +1310,10 @@ const Method kcc_ActionMethods[] = {
     {"setTarget", {method<static_cast<void (::engine::Action::*)(engine::Node *)>(&::engine::Action::setTarget)>()}},
     {"getTag", {method<static_cast<int (::engine::Action::*)() const>(&::engine::Action::getTag)>()}},
     {"setTag", {method<static_cast<void (::engine::Action::*)(int)>(&::engine::Action::setTag)>()}},
+    {"getOriginalTarget", {method<static_cast<engine::Node * (::engine::Action::*)() const>(&::engine::Action::getOriginalTarget)>()}},
+    {"setOriginalTarget", {method<static_cast<void (::engine::Action::*)(engine::Node *)>(&::engine::Action::setOriginalTarget)>()}},
+    {"getFlags", {method<static_cast<unsigned int (::engine::Action::*)() const>(&::engine::Action::getFlags)>()}},
+    {"setFlags", {method<static_cast<void (::engine::Action::*)(unsigned int)>(&::engine::Action::setFlags)>()}},
     {"startWithTarget", {method<static_cast<void (::engine::Action::*)(engine::Node *)>(&::engine::Action::startWithTarget)>()}},
     {"stop", {method<static_cast<void (::engine::Action::*)()>(&::engine::Action::stop)>()}},
     {"isDone", {method<static_cast<bool (::engine::Action::*)() const>(&::engine::Action::isDone)>()}},
@@ -1245,6 +1327,7 @@ const Method kcc_FiniteTimeActionMethods[] = {
     {"reverse", {method<static_cast<engine::FiniteTimeAction * (::engine::FiniteTimeAction::*)() const>(&::engine::FiniteTimeAction::reverse)>()}},
 };
 const Method kcc_CallFuncMethods[] = {
+    {"create", {classFunction<static_cast<engine::CallFunc * (*)(std::function<void ()>)>(&::engine::CallFunc::create)>()}},
     {"execute", {method<static_cast<void (::engine::CallFunc::*)()>(&::engine::CallFunc::execute)>()}},
     {"step", {method<static_cast<void (::engine::CallFunc::*)(float)>(&::engine::CallFunc::step)>()}},
     {"update", {method<static_cast<void (::engine::CallFunc::*)(float)>(&::engine::CallFunc::update)>()}},
@@ -1265,6 +1348,7 @@ const Method kcc_DelayTimeMethods[] = {
     {"reverse", {method<static_cast<engine::DelayTime * (::engine::DelayTime::*)() const>(&::engine::DelayTime::reverse)>()}},
 };
 const Method kcc_SequenceMethods[] = {
+    {"create", {classFunction<static_cast<engine::Sequence * (*)(const std::vector<engine::FiniteTimeAction *> &)>(&::engine::Sequence::create)>()}},
     {"createWithTwoActions", {classFunction<static_cast<engine::Sequence * (*)(engine::FiniteTimeAction *, engine::FiniteTimeAction *)>(&::engine::Sequence::createWithTwoActions)>()}},
     {"clone", {method<static_cast<engine::Sequence * (::engine::Sequence::*)() const>(&::engine::Sequence::clone)>()}},
     {"reverse", {method<static_cast<engine::Sequence * (::engine::Sequence::*)() const>(&::engine::Sequence::reverse)>()}},
@@ -1273,6 +1357,7 @@ const Method kcc_SequenceMethods[] = {
     {"update", {method<static_cast<void (::engine::Sequence::*)(float)>(&::engine::Sequence::update)>()}},
 };
 const Method kcc_SpawnMethods[] = {
+    {"create", {classFunction<static_cast<engine::Spawn * (*)(const std::vector<engine::FiniteTimeAction *> &)>(&::engine::Spawn::create)>()}},
     {"createWithTwoActions", {classFunction<static_cast<engine::Spawn * (*)(engine::FiniteTimeAction *, engine::FiniteTimeAction *)>(&::engine::Spawn::createWithTwoActions)>()}},
     {"clone", {method<static_cast<engine::Spawn * (::engine::Spawn::*)() const>(&::engine::Spawn::clone)>()}},
     {"reverse", {method<static_cast<engine::Spawn * (::engine::Spawn::*)() const>(&::engine::Spawn::reverse)>()}},
@@ -1307,6 +1392,7 @@ const Method kcc_ActionManagerMethods[] = {
     {"addAction", {method<static_cast<void (::engine::ActionManager::*)(engine::Action *, engine::Node *, bool)>(&::engine::ActionManager::addAction)>()}},
     {"removeAction", {method<static_cast<void (::engine::ActionManager::*)(engine::Action *)>(&::engine::ActionManager::removeAction)>()}},
     {"removeActionByTag", {method<static_cast<void (::engine::ActionManager::*)(int, engine::Node *)>(&::engine::ActionManager::removeActionByTag)>()}},
+    {"removeAllActionsByTag", {method<static_cast<void (::engine::ActionManager::*)(int, engine::Node *)>(&::engine::ActionManager::removeAllActionsByTag)>()}},
     {"removeAllActionsFromTarget", {method<static_cast<void (::engine::ActionManager::*)(engine::Node *)>(&::engine::ActionManager::removeAllActionsFromTarget)>()}},
     {"removeAllActions", {method<static_cast<void (::engine::ActionManager::*)()>(&::engine::ActionManager::removeAllActions)>()}},
     {"getActionByTag", {method<static_cast<engine::Action * (::engine::ActionManager::*)(int, const engine::Node *) const>(&::engine::ActionManager::getActionByTag)>()}},
@@ -1366,13 +1452,13 @@ const Method kcc_UserDefaultMethods[] = {
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::engine::UserDefault::destroyInstance)>()}},
     {"getStringForKey", {method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>(), method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>()}},
     {"setStringForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::UserDefault::setStringForKey)>()}},
-    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_37_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
+    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_39_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
     {"setBoolForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, bool)>(&::engine::UserDefault::setBoolForKey)>()}},
-    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_38_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
+    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_40_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
     {"setIntegerForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, int)>(&::engine::UserDefault::setIntegerForKey)>()}},
-    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_39_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
+    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_41_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
     {"setFloatForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, float)>(&::engine::UserDefault::setFloatForKey)>()}},
-    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_40_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
+    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_42_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
     {"setDoubleForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, double)>(&::engine::UserDefault::setDoubleForKey)>()}},
     {"deleteValueForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &)>(&::engine::UserDefault::deleteValueForKey)>()}},
     {"flush", {method<static_cast<bool (::engine::UserDefault::*)()>(&::engine::UserDefault::flush)>()}},
@@ -1704,7 +1790,7 @@ const Method kcc_MenuItemFontMethods[] = {
     {"getFontNameObj", {method<static_cast<const std::basic_string<char> & (::engine::MenuItemFont::*)() const>(&::engine::MenuItemFont::getFontNameObj)>()}},
 };
 const Method kcc_MenuItemSpriteMethods[] = {
-    {"create", {classFunction<&cc_MenuItemSprite_create_41_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
+    {"create", {classFunction<&cc_MenuItemSprite_create_43_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
     {"setNormalImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setNormalImage)>()}},
     {"getNormalImage", {method<static_cast<engine::Node * (::engine::MenuItemSprite::*)() const>(&::engine::MenuItemSprite::getNormalImage)>()}},
     {"setSelectedImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setSelectedImage)>()}},
@@ -1716,7 +1802,10 @@ const Method kcc_MenuItemSpriteMethods[] = {
     {"setEnabled", {method<static_cast<void (::engine::MenuItemSprite::*)(bool)>(&::engine::MenuItemSprite::setEnabled)>()}},
 };
 const Method kcc_MenuItemImageMethods[] = {
-    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_42_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
+    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_44_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
+    {"setNormalSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setNormalSpriteFrame)>()}},
+    {"setSelectedSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setSelectedSpriteFrame)>()}},
+    {"setDisabledSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setDisabledSpriteFrame)>()}},
 };
 const Method kcc_MenuItemToggleMethods[] = {
     {"create", {classFunction<static_cast<engine::MenuItemToggle * (*)()>(&::engine::MenuItemToggle::create)>()}},
@@ -1750,7 +1839,7 @@ const Method kcc_CameraMethods[] = {
     {"getViewMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewMatrix)>()}},
     {"getViewProjectionMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewProjectionMatrix)>()}},
     {"unproject", {method<static_cast<engine::Vec3 (::engine::Camera::*)(const engine::Vec3 &) const>(&::engine::Camera::unproject)>()}},
-    {"lookAt", {method<&cc_Camera_lookAt_43_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
+    {"lookAt", {method<&cc_Camera_lookAt_45_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
     {"setCameraFlag", {method<static_cast<void (::engine::Camera::*)(engine::CameraFlag)>(&::engine::Camera::setCameraFlag)>()}},
     {"getCameraFlag", {method<static_cast<engine::CameraFlag (::engine::Camera::*)() const>(&::engine::Camera::getCameraFlag)>()}},
     {"setDepth", {method<static_cast<void (::engine::Camera::*)(signed char)>(&::engine::Camera::setDepth)>()}},
@@ -1775,7 +1864,7 @@ const Method kcc_TMXLayerMethods[] = {
     {"setLayerOrientation", {method<static_cast<void (::engine::TMXLayer::*)(engine::TMXOrientation)>(&::engine::TMXLayer::setLayerOrientation)>()}},
     {"setTilesets", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vector<engine::TMXTilesetInfo *> &)>(&::engine::TMXLayer::setTilesets)>()}},
     {"getTilesets", {method<static_cast<const engine::Vector<engine::TMXTilesetInfo *> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getTilesets)>()}},
-    {"setTileGID", {method<&cc_TMXLayer_setTileGID_44_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
+    {"setTileGID", {method<&cc_TMXLayer_setTileGID_46_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
     {"removeTileAt", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::removeTileAt)>()}},
     {"getTileAt", {method<static_cast<engine::Sprite * (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::getTileAt)>()}},
     {"getPositionAt", {method<static_cast<engine::Vec2 (::engine::TMXLayer::*)(const engine::Vec2 &) const>(&::engine::TMXLayer::getPositionAt)>()}},
@@ -1842,12 +1931,12 @@ const Method kcc_TMXObjectGroupMethods[] = {
 };
 const Method kcc_PropertiesMethods[] = {
     {"createNonRefCounted", {classFunction<static_cast<engine::Properties * (*)(const std::basic_string<char> &)>(&::engine::Properties::createNonRefCounted)>()}},
-    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_45_1>(), method<&cc_Properties_getNamespace_46_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
+    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_47_1>(), method<&cc_Properties_getNamespace_48_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
     {"getId", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getId)>()}},
     {"getNamespaces", {method<static_cast<std::vector<const engine::Properties *> (::engine::Properties::*)() const>(&::engine::Properties::getNamespaces)>()}},
     {"exists", {method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::exists)>()}},
-    {"getString", {method<&cc_Properties_getString_47_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
-    {"getBool", {method<&cc_Properties_getBool_48_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
+    {"getString", {method<&cc_Properties_getString_49_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
+    {"getBool", {method<&cc_Properties_getBool_50_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
     {"getInt", {method<static_cast<int (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getInt)>()}},
     {"getFloat", {method<static_cast<float (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getFloat)>()}},
     {"setString", {method<static_cast<void (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::Properties::setString)>()}},
@@ -1869,17 +1958,17 @@ const Method kcc_ClippingRectangleNodeMethods[] = {
 };
 const Method kcc_ParallaxNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ParallaxNode * (*)()>(&::engine::ParallaxNode::create)>()}},
-    {"addChild", {method<&cc_ParallaxNode_addChild_49_1>(), method<&cc_ParallaxNode_addChild_50_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
+    {"addChild", {method<&cc_ParallaxNode_addChild_51_1>(), method<&cc_ParallaxNode_addChild_52_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
     {"updateChildPositions", {method<static_cast<void (::engine::ParallaxNode::*)()>(&::engine::ParallaxNode::updateChildPositions)>()}},
     {"visit", {method<static_cast<void (::engine::ParallaxNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParallaxNode::visit)>()}},
 };
 const Method kcc_ProtectedNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ProtectedNode * (*)()>(&::engine::ProtectedNode::create)>()}},
-    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_51_1>(), method<&cc_ProtectedNode_addProtectedChild_52_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
+    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_53_1>(), method<&cc_ProtectedNode_addProtectedChild_54_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
     {"getProtectedChildByTag", {method<static_cast<engine::Node * (::engine::ProtectedNode::*)(int) const>(&::engine::ProtectedNode::getProtectedChildByTag)>()}},
     {"getProtectedChildren", {method<static_cast<const std::vector<engine::Node *> & (::engine::ProtectedNode::*)() const>(&::engine::ProtectedNode::getProtectedChildren)>()}},
-    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_53_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
-    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_54_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
+    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_55_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
+    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_56_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
     {"removeAllProtectedChildren", {method<static_cast<void (::engine::ProtectedNode::*)()>(&::engine::ProtectedNode::removeAllProtectedChildren)>()}},
     {"removeAllProtectedChildrenWithCleanup", {method<static_cast<void (::engine::ProtectedNode::*)(bool)>(&::engine::ProtectedNode::removeAllProtectedChildrenWithCleanup)>()}},
     {"reorderProtectedChild", {method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int)>(&::engine::ProtectedNode::reorderProtectedChild)>()}},
@@ -1940,7 +2029,7 @@ const Method kcc_TextureAtlasMethods[] = {
     {"fillWithEmptyQuadsFromIndex", {method<static_cast<bool (::engine::TextureAtlas::*)(int, int)>(&::engine::TextureAtlas::fillWithEmptyQuadsFromIndex)>()}},
 };
 const Method kcc_FontAtlasMethods[] = {
-    {"create", {classFunction<&cc_FontAtlas_create_55_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
+    {"create", {classFunction<&cc_FontAtlas_create_57_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getFontName)>()}},
     {"getLetterCount", {method<static_cast<unsigned long (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getLetterCount)>()}},
     {"addTexture", {method<static_cast<void (::engine::FontAtlas::*)(engine::Texture2D *, int)>(&::engine::FontAtlas::addTexture)>()}},
@@ -2028,6 +2117,7 @@ const Method kcc_ClippingNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ClippingNode * (*)()>(&::engine::ClippingNode::create)>(), classFunction<static_cast<engine::ClippingNode * (*)(engine::Node *)>(&::engine::ClippingNode::create)>()}},
     {"setStencil", {method<static_cast<void (::engine::ClippingNode::*)(engine::Node *)>(&::engine::ClippingNode::setStencil)>()}},
     {"getStencil", {method<static_cast<engine::Node * (::engine::ClippingNode::*)() const>(&::engine::ClippingNode::getStencil)>()}},
+    {"hasContent", {method<static_cast<bool (::engine::ClippingNode::*)() const>(&::engine::ClippingNode::hasContent)>()}},
     {"setAlphaThreshold", {method<static_cast<void (::engine::ClippingNode::*)(float)>(&::engine::ClippingNode::setAlphaThreshold)>()}},
     {"getAlphaThreshold", {method<static_cast<float (::engine::ClippingNode::*)() const>(&::engine::ClippingNode::getAlphaThreshold)>()}},
     {"setInverted", {method<static_cast<void (::engine::ClippingNode::*)(bool)>(&::engine::ClippingNode::setInverted)>()}},
@@ -2137,7 +2227,7 @@ const Method kcc_TransitionShrinkGrowMethods[] = {
     {"create", {classFunction<static_cast<engine::TransitionShrinkGrow * (*)(float, engine::Scene *)>(&::engine::TransitionShrinkGrow::create)>()}},
 };
 const Method kcc_SpriteFrameMethods[] = {
-    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_56_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_58_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
     {"create", {classFunction<static_cast<engine::SpriteFrame * (*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::SpriteFrame::create)>()}},
     {"clone", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::clone)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::getTexture)>()}},
@@ -2173,14 +2263,19 @@ const Method kcc_AnimationFrameMethods[] = {
     {"setSpriteFrame", {method<static_cast<void (::engine::AnimationFrame::*)(engine::SpriteFrame *)>(&::engine::AnimationFrame::setSpriteFrame)>()}},
     {"getDelayUnits", {method<static_cast<float (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::getDelayUnits)>()}},
     {"setDelayUnits", {method<static_cast<void (::engine::AnimationFrame::*)(float)>(&::engine::AnimationFrame::setDelayUnits)>()}},
+    {"getUserInfo", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::getUserInfo)>()}},
+    {"setUserInfo", {method<static_cast<void (::engine::AnimationFrame::*)(const std::unordered_map<std::basic_string<char>, engine::Value> &)>(&::engine::AnimationFrame::setUserInfo)>()}},
     {"clone", {method<static_cast<engine::AnimationFrame * (::engine::AnimationFrame::*)() const>(&::engine::AnimationFrame::clone)>()}},
 };
 const Method kcc_AnimationMethods[] = {
     {"create", {classFunction<static_cast<engine::Animation * (*)()>(&::engine::Animation::create)>()}},
+    {"createWithSpriteFrames", {classFunction<&cc_Animation_createWithSpriteFrames_59_1>(), classFunction<&cc_Animation_createWithSpriteFrames_60_2>(), classFunction<static_cast<engine::Animation * (*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::createWithSpriteFrames)>()}},
     {"initWithAnimationFrames", {method<static_cast<bool (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &, float, unsigned int)>(&::engine::Animation::initWithAnimationFrames)>()}},
+    {"initWithSpriteFrames", {method<&cc_Animation_initWithSpriteFrames_61_1>(), method<&cc_Animation_initWithSpriteFrames_62_2>(), method<static_cast<bool (::engine::Animation::*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::initWithSpriteFrames)>()}},
     {"setFrames", {method<static_cast<void (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &)>(&::engine::Animation::setFrames)>()}},
     {"addSpriteFrame", {method<static_cast<void (::engine::Animation::*)(engine::SpriteFrame *)>(&::engine::Animation::addSpriteFrame)>()}},
     {"addSpriteFrameWithFile", {method<static_cast<void (::engine::Animation::*)(const std::basic_string<char> &)>(&::engine::Animation::addSpriteFrameWithFile)>()}},
+    {"addSpriteFrameWithTexture", {method<static_cast<void (::engine::Animation::*)(engine::Texture2D *, const engine::Rect &)>(&::engine::Animation::addSpriteFrameWithTexture)>()}},
     {"getFrames", {method<static_cast<const std::vector<engine::AnimationFrame *> & (::engine::Animation::*)() const>(&::engine::Animation::getFrames)>()}},
     {"getDelayPerUnit", {method<static_cast<float (::engine::Animation::*)() const>(&::engine::Animation::getDelayPerUnit)>()}},
     {"setDelayPerUnit", {method<static_cast<void (::engine::Animation::*)(float)>(&::engine::Animation::setDelayPerUnit)>()}},
@@ -2206,6 +2301,7 @@ const Method kcc_AnimateMethods[] = {
     {"stop", {method<static_cast<void (::engine::Animate::*)()>(&::engine::Animate::stop)>()}},
     {"update", {method<static_cast<void (::engine::Animate::*)(float)>(&::engine::Animate::update)>()}},
     {"getAnimation", {method<static_cast<engine::Animation * (::engine::Animate::*)() const>(&::engine::Animate::getAnimation)>()}},
+    {"setAnimation", {method<static_cast<void (::engine::Animate::*)(engine::Animation *)>(&::engine::Animate::setAnimation)>()}},
 };
 
 // By Lua name, for the registration's lookup.
@@ -2240,6 +2336,7 @@ const GeneratedClass kClasses[] = {
     {"cc.Component", kcc_ComponentMethods},
     {"cc.Console", kcc_ConsoleMethods},
     {"cc.DelayTime", kcc_DelayTimeMethods},
+    {"cc.Device", kcc_DeviceMethods},
     {"cc.Director", kcc_DirectorMethods},
     {"cc.DrawNode", kcc_DrawNodeMethods},
     {"cc.EaseBackIn", kcc_EaseBackInMethods},
@@ -2659,7 +2756,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ProgressFromTo", "create", nullptr},
     {"cc.ProgressFromTo", "clone", nullptr},
     {"cc.ProgressFromTo", "update", nullptr},
-    {"cc.ActionFloat", "create", "a callback ('std::function<void (float)>'); its handlers are set through the listener functions"},
+    {"cc.ActionFloat", "create", nullptr},
     {"cc.ActionFloat", "clone", nullptr},
     {"cc.ActionFloat", "update", nullptr},
     {"cc.ActionTween", "create", nullptr},
@@ -2722,6 +2819,10 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Node", "getScaleZ", nullptr},
     {"cc.Node", "setRotation", nullptr},
     {"cc.Node", "getRotation", nullptr},
+    {"cc.Node", "setRotationSkewX", nullptr},
+    {"cc.Node", "setRotationSkewY", nullptr},
+    {"cc.Node", "getRotationSkewX", nullptr},
+    {"cc.Node", "getRotationSkewY", nullptr},
     {"cc.Node", "setSkewX", nullptr},
     {"cc.Node", "setSkewY", nullptr},
     {"cc.Node", "getSkewX", nullptr},
@@ -2731,7 +2832,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Node", "setRotation3D", nullptr},
     {"cc.Node", "getRotation3D", nullptr},
     {"cc.Node", "setAdditionalTransform", nullptr},
-    {"cc.Node", "enumerateChildren", "a callback ('std::function<bool (engine::Node *)>'); its handlers are set through the listener functions"},
+    {"cc.Node", "enumerateChildren", nullptr},
     {"cc.Node", "getNodeToParentTransform", nullptr},
     {"cc.Node", "getParentToNodeTransform", nullptr},
     {"cc.Node", "getNodeToWorldTransform", nullptr},
@@ -2822,6 +2923,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Component", "onRemove", nullptr},
     {"cc.Scene", "create", nullptr},
     {"cc.Scene", "createWithPhysics", nullptr},
+    {"cc.Scene", "createWithSize", nullptr},
     {"cc.Scene", "getDefaultCamera", nullptr},
     {"cc.Scene", "getCameras", nullptr},
     {"cc.Scene", "render", nullptr},
@@ -2846,6 +2948,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.LayerColor", "create", nullptr},
     {"cc.LayerColor", "getColor4B", nullptr},
     {"cc.LayerColor", "changeWidthAndHeight", nullptr},
+    {"cc.LayerColor", "changeWidth", nullptr},
+    {"cc.LayerColor", "changeHeight", nullptr},
     {"cc.LayerColor", "draw", nullptr},
     {"cc.LayerGradient", "create", nullptr},
     {"cc.LayerGradient", "setStartColor", nullptr},
@@ -2948,6 +3052,10 @@ const DeclaredMethod kDeclared[] = {
     {"cc.DrawNode", "drawPolygon", "'const engine::Vec2 *' is not an object scripts know"},
     {"cc.DrawNode", "drawCardinalSpline", nullptr},
     {"cc.DrawNode", "drawCatmullRom", nullptr},
+    {"cc.DrawNode", "drawQuadBezier", nullptr},
+    {"cc.DrawNode", "drawCubicBezier", nullptr},
+    {"cc.DrawNode", "setLineWidth", nullptr},
+    {"cc.DrawNode", "getLineWidth", nullptr},
     {"cc.DrawNode", "clear", nullptr},
     {"cc.DrawNode", "getShapes", "a list of 'engine::DrawNode::Shape' has no writer"},
     {"cc.DrawNode", "draw", nullptr},
@@ -3078,6 +3186,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.SpriteBatchNode", "setTexture", nullptr},
     {"cc.SpriteBatchNode", "getTextureAtlas", nullptr},
     {"cc.SpriteBatchNode", "setTextureAtlas", nullptr},
+    {"cc.SpriteBatchNode", "removeChildAtIndex", nullptr},
     {"cc.SpriteBatchNode", "setBlendFunc", nullptr},
     {"cc.SpriteBatchNode", "getBlendFunc", nullptr},
     {"cc.SpriteBatchNode", "getDescendants", nullptr},
@@ -3088,6 +3197,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Director", "getOpenGLView", nullptr},
     {"cc.Director", "getScheduler", nullptr},
     {"cc.Director", "getEventDispatcher", nullptr},
+    {"cc.Director", "setScheduler", nullptr},
+    {"cc.Director", "setActionManager", nullptr},
+    {"cc.Director", "setEventDispatcher", nullptr},
     {"cc.Director", "getActionManager", nullptr},
     {"cc.Director", "getRenderer", nullptr},
     {"cc.Director", "getTextureCache", nullptr},
@@ -3099,6 +3211,14 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Director", "multiplyMatrix", nullptr},
     {"cc.Director", "getMatrix", nullptr},
     {"cc.Director", "setProjection2D", nullptr},
+    {"cc.Director", "setProjection", nullptr},
+    {"cc.Director", "getProjection", nullptr},
+    {"cc.Director", "setClearColor", nullptr},
+    {"cc.Director", "getClearColor", nullptr},
+    {"cc.Director", "setDepthTest", nullptr},
+    {"cc.Director", "setAlphaBlending", nullptr},
+    {"cc.Director", "setNotificationNode", nullptr},
+    {"cc.Director", "getNotificationNode", nullptr},
     {"cc.Director", "getConsole", nullptr},
     {"cc.Director", "setAnimationInterval", nullptr},
     {"cc.Director", "getAnimationInterval", nullptr},
@@ -3132,8 +3252,21 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Director", "setContentScaleFactor", nullptr},
     {"cc.Director", "getContentScaleFactor", nullptr},
     {"cc.Director", "getDeltaTime", nullptr},
+    {"cc.Director", "setNextDeltaTimeZero", nullptr},
+    {"cc.Director", "isNextDeltaTimeZero", nullptr},
+    {"cc.Director", "getSecondsPerFrame", nullptr},
+    {"cc.Director", "getFrameRate", nullptr},
+    {"cc.Director", "isSendCleanupToScene", nullptr},
+    {"cc.Device", "getDPI", nullptr},
+    {"cc.Device", "setAccelerometerEnabled", nullptr},
+    {"cc.Device", "isAccelerometerEnabled", nullptr},
+    {"cc.Device", "setAccelerometerInterval", nullptr},
+    {"cc.Device", "getAccelerometerInterval", nullptr},
+    {"cc.Device", "setKeepScreenOn", nullptr},
+    {"cc.Device", "isKeepScreenOn", nullptr},
+    {"cc.Device", "vibrate", nullptr},
     {"cc.Scheduler", "update", "ticks every timer; from a timer's function it re-enters the scheduler's own loop"},
-    {"cc.Scheduler", "schedule", "a callback ('std::function<void (float)>'); its handlers are set through the listener functions"},
+    {"cc.Scheduler", "schedule", "'void *' is not an object scripts know"},
     {"cc.Scheduler", "unschedule", "'void *' is not an object scripts know"},
     {"cc.Scheduler", "isScheduled", "'const void *' is not an object scripts know"},
     {"cc.Scheduler", "scheduleUpdate", "'void *' is not an object scripts know"},
@@ -3149,16 +3282,20 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Scheduler", "isTargetPaused", "'void *' is not an object scripts know"},
     {"cc.Scheduler", "setTimeScale", nullptr},
     {"cc.Scheduler", "getTimeScale", nullptr},
-    {"cc.Scheduler", "performFunctionInEngineThread", "a callback ('std::function<void ()>'); its handlers are set through the listener functions"},
+    {"cc.Scheduler", "performFunctionInEngineThread", nullptr},
     {"cc.Scheduler", "pendingFunctionCount", nullptr},
     {"cc.EventDispatcher", "addEventListenerWithSceneGraphPriority", nullptr},
     {"cc.EventDispatcher", "addEventListenerWithFixedPriority", nullptr},
-    {"cc.EventDispatcher", "addCustomEventListener", "a callback ('std::function<void (engine::EventCustom *)>'); its handlers are set through the listener functions"},
+    {"cc.EventDispatcher", "addCustomEventListener", nullptr},
     {"cc.EventDispatcher", "addEventListener", nullptr},
     {"cc.EventDispatcher", "removeEventListener", nullptr},
     {"cc.EventDispatcher", "removeEventListenersForTarget", nullptr},
     {"cc.EventDispatcher", "removeCustomEventListeners", nullptr},
     {"cc.EventDispatcher", "removeAllEventListeners", nullptr},
+    {"cc.EventDispatcher", "removeEventListenersForType", nullptr},
+    {"cc.EventDispatcher", "pauseEventListenersForTarget", nullptr},
+    {"cc.EventDispatcher", "resumeEventListenersForTarget", nullptr},
+    {"cc.EventDispatcher", "setPriority", nullptr},
     {"cc.EventDispatcher", "dispatchEvent", nullptr},
     {"cc.EventDispatcher", "dispatchCustomEvent", "'void *' is not an object scripts know"},
     {"cc.EventDispatcher", "dispatchTouchEvent", nullptr},
@@ -3172,22 +3309,23 @@ const DeclaredMethod kDeclared[] = {
     {"cc.EventListener", "checkAvailable", nullptr},
     {"cc.EventListener", "setEnabled", nullptr},
     {"cc.EventListener", "isEnabled", nullptr},
+    {"cc.EventListener", "isPaused", nullptr},
     {"cc.EventListener", "isRegistered", nullptr},
     {"cc.EventListener", "getFixedPriority", nullptr},
     {"cc.EventListener", "getAssociatedNode", nullptr},
-    {"cc.EventListenerCustom", "create", "a callback ('std::function<void (engine::EventCustom *)>'); its handlers are set through the listener functions"},
+    {"cc.EventListenerCustom", "create", nullptr},
     {"cc.EventListenerCustom", "getEventName", nullptr},
     {"cc.EventListenerCustom", "invoke", nullptr},
-    {"cc.EventListenerCustom", "setCallback", "a callback ('std::function<void (engine::EventCustom *)>'); its handlers are set through the listener functions"},
+    {"cc.EventListenerCustom", "setCallback", nullptr},
     {"cc.EventListenerCustom", "clone", nullptr},
     {"cc.EventListenerKeyboard", "create", nullptr},
     {"cc.EventListenerKeyboard", "clone", nullptr},
     {"cc.EventListenerMouse", "create", nullptr},
     {"cc.EventListenerMouse", "clone", nullptr},
-    {"cc.EventListenerAcceleration", "create", "a callback ('std::function<void (engine::Acceleration *, engine::Event *)>'); its handlers are set through the listener functions"},
+    {"cc.EventListenerAcceleration", "create", "a callback ('std::function<void (engine::Acceleration *, engine::Event *)>') with an argument scripts cannot take: returns 'engine::Acceleration *', not an object scripts know"},
     {"cc.EventListenerAcceleration", "clone", nullptr},
     {"cc.EventListenerAcceleration", "invoke", "'engine::Acceleration *' is not an object scripts know"},
-    {"cc.EventListenerAcceleration", "setCallback", "a callback ('std::function<void (engine::Acceleration *, engine::Event *)>'); its handlers are set through the listener functions"},
+    {"cc.EventListenerAcceleration", "setCallback", "a callback ('std::function<void (engine::Acceleration *, engine::Event *)>') with an argument scripts cannot take: returns 'engine::Acceleration *', not an object scripts know"},
     {"cc.EventListenerTouchOneByOne", "create", nullptr},
     {"cc.EventListenerTouchOneByOne", "clone", nullptr},
     {"cc.EventListenerTouchOneByOne", "setSwallowTouches", nullptr},
@@ -3204,7 +3342,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.EventTouch", "getEventCode", nullptr},
     {"cc.EventTouch", "setEventCode", nullptr},
     {"cc.EventTouch", "getTouches", nullptr},
-    {"cc.EventTouch", "setTouches", "a list of 'engine::Touch *' has no reader"},
+    {"cc.EventTouch", "setTouches", nullptr},
     {"cc.EventKeyboard", "getKeyCode", nullptr},
     {"cc.EventKeyboard", "isPressed", nullptr},
     {"cc.EventMouse", "getMouseEventType", nullptr},
@@ -3219,6 +3357,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.EventAcceleration", "getAcceleration", "returns 'engine::Acceleration *', not an object scripts know"},
     {"cc.Touch", "setTouchInfo", nullptr},
     {"cc.Touch", "getId", nullptr},
+    {"cc.Touch", "getCurrentForce", nullptr},
+    {"cc.Touch", "getMaxForce", nullptr},
     {"cc.Touch", "getLocationInView", nullptr},
     {"cc.Touch", "getPreviousLocationInView", nullptr},
     {"cc.Touch", "getStartLocationInView", nullptr},
@@ -3242,11 +3382,11 @@ const DeclaredMethod kDeclared[] = {
     {"cc.FileUtils", "isDirectoryExist", nullptr},
     {"cc.FileUtils", "isAbsolutePath", nullptr},
     {"cc.FileUtils", "getStringFromFile", nullptr},
-    {"cc.FileUtils", "getDataFromFile", "'engine::Data' has no writer"},
+    {"cc.FileUtils", "getDataFromFile", nullptr},
     {"cc.FileUtils", "getFileData", "returns 'unsigned char *', not an object scripts know"},
     {"cc.FileUtils", "getFileSize", nullptr},
     {"cc.FileUtils", "writeStringToFile", nullptr},
-    {"cc.FileUtils", "writeDataToFile", "'engine::Data' has no reader"},
+    {"cc.FileUtils", "writeDataToFile", nullptr},
     {"cc.FileUtils", "getWritablePath", nullptr},
     {"cc.FileUtils", "setWritablePath", nullptr},
     {"cc.FileUtils", "listFiles", nullptr},
@@ -3276,6 +3416,12 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Texture2D", "getPixelsWide", nullptr},
     {"cc.Texture2D", "getPixelsHigh", nullptr},
     {"cc.Texture2D", "getContentSize", nullptr},
+    {"cc.Texture2D", "getContentSizeInPixels", nullptr},
+    {"cc.Texture2D", "getMaxS", nullptr},
+    {"cc.Texture2D", "getMaxT", nullptr},
+    {"cc.Texture2D", "generateMipmap", nullptr},
+    {"cc.Texture2D", "hasMipmaps", nullptr},
+    {"cc.Texture2D", "getDescription", nullptr},
     {"cc.Texture2D", "getPixelFormat", nullptr},
     {"cc.Texture2D", "getPath", nullptr},
     {"cc.Texture2D", "setPath", nullptr},
@@ -3291,12 +3437,16 @@ const DeclaredMethod kDeclared[] = {
     {"cc.TextureCache", "getInstance", nullptr},
     {"cc.TextureCache", "destroyInstance", nullptr},
     {"cc.TextureCache", "addImage", nullptr},
-    {"cc.TextureCache", "addImageAsync", "a callback ('std::function<void (engine::Texture2D *)>'); its handlers are set through the listener functions"},
+    {"cc.TextureCache", "addImageAsync", nullptr},
     {"cc.TextureCache", "getTextureForKey", nullptr},
     {"cc.TextureCache", "removeTexture", nullptr},
     {"cc.TextureCache", "removeTextureForKey", nullptr},
     {"cc.TextureCache", "removeAllTextures", nullptr},
     {"cc.TextureCache", "removeUnusedTextures", nullptr},
+    {"cc.TextureCache", "unbindImageAsync", nullptr},
+    {"cc.TextureCache", "unbindAllImageAsync", nullptr},
+    {"cc.TextureCache", "getDescription", nullptr},
+    {"cc.TextureCache", "getCachedTextureInfo", nullptr},
     {"cc.GLView", "setGLContextAttrs", "'engine::GLContextAttrs' has no reader"},
     {"cc.GLView", "getGLContextAttrs", "'engine::GLContextAttrs' has no writer"},
     {"cc.GLView", "end", nullptr},
@@ -3317,6 +3467,11 @@ const DeclaredMethod kDeclared[] = {
     {"cc.GLView", "getScaleY", nullptr},
     {"cc.GLView", "getViewPortRect", nullptr},
     {"cc.GLView", "setViewPortInPoints", nullptr},
+    {"cc.GLView", "setScissorInPoints", nullptr},
+    {"cc.GLView", "isScissorEnabled", nullptr},
+    {"cc.GLView", "getRetinaFactor", nullptr},
+    {"cc.GLView", "isRetinaDisplay", nullptr},
+    {"cc.GLView", "getContentScaleFactor", nullptr},
     {"cc.GLView", "getLastViewPort", nullptr},
     {"cc.GLView", "onKeyInput", nullptr},
     {"cc.GLView", "onCharInput", nullptr},
@@ -3365,13 +3520,17 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Console", "sendToClient", "'const void *' is not an object scripts know"},
     {"cc.Console", "runLine", nullptr},
     {"cc.Console", "lifetime", "'std::weak_ptr<void>' has no writer"},
-    {"cc.Console", "setDestroyCallback", "a callback ('std::function<void ()>'); its handlers are set through the listener functions"},
+    {"cc.Console", "setDestroyCallback", nullptr},
     {"cc.Action", "clone", nullptr},
     {"cc.Action", "reverse", nullptr},
     {"cc.Action", "getTarget", nullptr},
     {"cc.Action", "setTarget", nullptr},
     {"cc.Action", "getTag", nullptr},
     {"cc.Action", "setTag", nullptr},
+    {"cc.Action", "getOriginalTarget", nullptr},
+    {"cc.Action", "setOriginalTarget", nullptr},
+    {"cc.Action", "getFlags", nullptr},
+    {"cc.Action", "setFlags", nullptr},
     {"cc.Action", "startWithTarget", nullptr},
     {"cc.Action", "stop", nullptr},
     {"cc.Action", "isDone", nullptr},
@@ -3381,7 +3540,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.FiniteTimeAction", "setDuration", nullptr},
     {"cc.FiniteTimeAction", "clone", nullptr},
     {"cc.FiniteTimeAction", "reverse", nullptr},
-    {"cc.CallFunc", "create", "a callback ('std::function<void ()>'); its handlers are set through the listener functions"},
+    {"cc.CallFunc", "create", nullptr},
     {"cc.CallFunc", "execute", nullptr},
     {"cc.CallFunc", "step", nullptr},
     {"cc.CallFunc", "update", nullptr},
@@ -3396,14 +3555,14 @@ const DeclaredMethod kDeclared[] = {
     {"cc.DelayTime", "create", nullptr},
     {"cc.DelayTime", "clone", nullptr},
     {"cc.DelayTime", "reverse", nullptr},
-    {"cc.Sequence", "create", "a list of 'engine::FiniteTimeAction *' has no reader"},
+    {"cc.Sequence", "create", nullptr},
     {"cc.Sequence", "createWithTwoActions", nullptr},
     {"cc.Sequence", "clone", nullptr},
     {"cc.Sequence", "reverse", nullptr},
     {"cc.Sequence", "startWithTarget", nullptr},
     {"cc.Sequence", "stop", nullptr},
     {"cc.Sequence", "update", nullptr},
-    {"cc.Spawn", "create", "a list of 'engine::FiniteTimeAction *' has no reader"},
+    {"cc.Spawn", "create", nullptr},
     {"cc.Spawn", "createWithTwoActions", nullptr},
     {"cc.Spawn", "clone", nullptr},
     {"cc.Spawn", "reverse", nullptr},
@@ -3430,6 +3589,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ActionManager", "addAction", nullptr},
     {"cc.ActionManager", "removeAction", nullptr},
     {"cc.ActionManager", "removeActionByTag", nullptr},
+    {"cc.ActionManager", "removeAllActionsByTag", nullptr},
     {"cc.ActionManager", "removeAllActionsFromTarget", nullptr},
     {"cc.ActionManager", "removeAllActions", nullptr},
     {"cc.ActionManager", "getActionByTag", nullptr},
@@ -3745,6 +3905,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.MenuItemSprite", "unselected", nullptr},
     {"cc.MenuItemSprite", "setEnabled", nullptr},
     {"cc.MenuItemImage", "create", nullptr},
+    {"cc.MenuItemImage", "setNormalSpriteFrame", nullptr},
+    {"cc.MenuItemImage", "setSelectedSpriteFrame", nullptr},
+    {"cc.MenuItemImage", "setDisabledSpriteFrame", nullptr},
     {"cc.MenuItemToggle", "create", nullptr},
     {"cc.MenuItemToggle", "addSubItem", nullptr},
     {"cc.MenuItemToggle", "getSubItems", nullptr},
@@ -3967,7 +4130,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.FontAtlas", "isAntiAliased", nullptr},
     {"cc.AsyncTaskPool", "getInstance", nullptr},
     {"cc.AsyncTaskPool", "destroyInstance", nullptr},
-    {"cc.AsyncTaskPool", "enqueue", "a callback ('std::function<void (void *)>'); its handlers are set through the listener functions"},
+    {"cc.AsyncTaskPool", "enqueue", "a callback ('std::function<void (void *)>') with an argument scripts cannot take: returns 'void *', not an object scripts know"},
     {"cc.AsyncTaskPool", "stopTasks", nullptr},
     {"cc.AsyncTaskPool", "getPendingCount", nullptr},
     {"cc.ParticleSystemQuad", "create", nullptr},
@@ -4012,6 +4175,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ClippingNode", "create", nullptr},
     {"cc.ClippingNode", "setStencil", nullptr},
     {"cc.ClippingNode", "getStencil", nullptr},
+    {"cc.ClippingNode", "hasContent", nullptr},
     {"cc.ClippingNode", "setAlphaThreshold", nullptr},
     {"cc.ClippingNode", "getAlphaThreshold", nullptr},
     {"cc.ClippingNode", "setInverted", nullptr},
@@ -4095,14 +4259,17 @@ const DeclaredMethod kDeclared[] = {
     {"cc.AnimationFrame", "setSpriteFrame", nullptr},
     {"cc.AnimationFrame", "getDelayUnits", nullptr},
     {"cc.AnimationFrame", "setDelayUnits", nullptr},
+    {"cc.AnimationFrame", "getUserInfo", nullptr},
+    {"cc.AnimationFrame", "setUserInfo", nullptr},
     {"cc.AnimationFrame", "clone", nullptr},
     {"cc.Animation", "create", nullptr},
-    {"cc.Animation", "createWithSpriteFrames", "a list of 'engine::SpriteFrame *' has no reader"},
+    {"cc.Animation", "createWithSpriteFrames", nullptr},
     {"cc.Animation", "initWithAnimationFrames", nullptr},
-    {"cc.Animation", "initWithSpriteFrames", "a list of 'engine::SpriteFrame *' has no reader"},
+    {"cc.Animation", "initWithSpriteFrames", nullptr},
     {"cc.Animation", "setFrames", nullptr},
     {"cc.Animation", "addSpriteFrame", nullptr},
     {"cc.Animation", "addSpriteFrameWithFile", nullptr},
+    {"cc.Animation", "addSpriteFrameWithTexture", nullptr},
     {"cc.Animation", "getFrames", nullptr},
     {"cc.Animation", "getDelayPerUnit", nullptr},
     {"cc.Animation", "setDelayPerUnit", nullptr},
@@ -4124,6 +4291,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Animate", "stop", nullptr},
     {"cc.Animate", "update", nullptr},
     {"cc.Animate", "getAnimation", nullptr},
+    {"cc.Animate", "setAnimation", nullptr},
 };
 
 }  // namespace

@@ -227,9 +227,10 @@ int lua_setSwallowsTouches(lua_State* L) {
     return 0;
 }
 
-int lua_setKeyboardEnabled(lua_State* L) {
+// setKeypadEnabled is the older name of setKeyboardEnabled: one switch, one listener.
+int setKeyboard(lua_State* L, const char* luaName) {
     Layer* layer = nullptr;
-    __Dictionary* state = setterState(L, "cc.Layer:setKeyboardEnabled", &layer);
+    __Dictionary* state = setterState(L, luaName, &layer);
     if (!state) return 0;
     const bool enabled = truthAt(L, 2);
     state->setObject(__Bool::create(enabled), "keyboardEnabled");
@@ -248,6 +249,8 @@ int lua_setKeyboardEnabled(lua_State* L) {
     }
     return 0;
 }
+int lua_setKeyboardEnabled(lua_State* L) { return setKeyboard(L, "cc.Layer:setKeyboardEnabled"); }
+int lua_setKeypadEnabled(lua_State* L) { return setKeyboard(L, "cc.Layer:setKeypadEnabled"); }
 
 int lua_setAccelerometerEnabled(lua_State* L) {
     Layer* layer = nullptr;
@@ -300,6 +303,9 @@ int lua_isSwallowsTouches(lua_State* L) {
 int lua_isKeyboardEnabled(lua_State* L) {
     return getter<true>(L, "cc.Layer:isKeyboardEnabled", "keyboardEnabled");
 }
+int lua_isKeypadEnabled(lua_State* L) {
+    return getter<true>(L, "cc.Layer:isKeypadEnabled", "keyboardEnabled");
+}
 int lua_isAccelerometerEnabled(lua_State* L) {
     return getter<true>(L, "cc.Layer:isAccelerometerEnabled", "accelerometerEnabled");
 }
@@ -322,6 +328,8 @@ void register_layer_manual_methods(lua_State* L) {
         {"isSwallowsTouches", lua_isSwallowsTouches},
         {"setKeyboardEnabled", lua_setKeyboardEnabled},
         {"isKeyboardEnabled", lua_isKeyboardEnabled},
+        {"setKeypadEnabled", lua_setKeypadEnabled},
+        {"isKeypadEnabled", lua_isKeypadEnabled},
         {"setAccelerometerEnabled", lua_setAccelerometerEnabled},
         {"isAccelerometerEnabled", lua_isAccelerometerEnabled},
         {"setAccelerometerInterval", lua_setAccelerometerInterval},

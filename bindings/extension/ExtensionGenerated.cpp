@@ -151,6 +151,7 @@ const Method kcc_ControlMethods[] = {
     {"setHighlighted", {method<static_cast<void (::engine::extension::Control::*)(bool)>(&::engine::extension::Control::setHighlighted)>()}},
     {"isHighlighted", {method<static_cast<bool (::engine::extension::Control::*)() const>(&::engine::extension::Control::isHighlighted)>()}},
     {"getState", {method<static_cast<int (::engine::extension::Control::*)() const>(&::engine::extension::Control::getState)>()}},
+    {"addTargetWithActionForControlEvents", {method<static_cast<void (::engine::extension::Control::*)(engine::Ref *, std::function<void (engine::Ref *, int)>, int)>(&::engine::extension::Control::addTargetWithActionForControlEvents)>()}},
     {"removeTargetWithActionForControlEvents", {method<static_cast<void (::engine::extension::Control::*)(engine::Ref *, int)>(&::engine::extension::Control::removeTargetWithActionForControlEvents)>()}},
     {"sendActionsForControlEvents", {method<static_cast<void (::engine::extension::Control::*)(int)>(&::engine::extension::Control::sendActionsForControlEvents)>()}},
     {"isTouchInside", {method<static_cast<bool (::engine::extension::Control::*)(engine::Touch *) const>(&::engine::extension::Control::isTouchInside)>()}},
@@ -270,6 +271,7 @@ const Method kcc_EventAssetsManagerExMethods[] = {
     {"getAssetsManagerEx", {method<static_cast<engine::extension::AssetsManagerEx * (::engine::extension::EventAssetsManagerEx::*)() const>(&::engine::extension::EventAssetsManagerEx::getAssetsManagerEx)>()}},
 };
 const Method kcc_EventListenerAssetsManagerExMethods[] = {
+    {"create", {classFunction<static_cast<engine::extension::EventListenerAssetsManagerEx * (*)(engine::extension::AssetsManagerEx *, std::function<void (engine::extension::EventAssetsManagerEx *)>)>(&::engine::extension::EventListenerAssetsManagerEx::create)>()}},
     {"clone", {method<static_cast<engine::extension::EventListenerAssetsManagerEx * (::engine::extension::EventListenerAssetsManagerEx::*)()>(&::engine::extension::EventListenerAssetsManagerEx::clone)>()}},
 };
 const Method kcc_ParticleSystem3DMethods[] = {
@@ -523,7 +525,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Control", "setHighlighted", nullptr},
     {"cc.Control", "isHighlighted", nullptr},
     {"cc.Control", "getState", nullptr},
-    {"cc.Control", "addTargetWithActionForControlEvents", "a callback ('std::function<void (engine::Ref *, int)>'); its handlers are set through the listener functions"},
+    {"cc.Control", "addTargetWithActionForControlEvents", nullptr},
     {"cc.Control", "removeTargetWithActionForControlEvents", nullptr},
     {"cc.Control", "sendActionsForControlEvents", nullptr},
     {"cc.Control", "isTouchInside", nullptr},
@@ -635,7 +637,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.EventAssetsManagerEx", "getAssetId", nullptr},
     {"cc.EventAssetsManagerEx", "getMessage", nullptr},
     {"cc.EventAssetsManagerEx", "getAssetsManagerEx", nullptr},
-    {"cc.EventListenerAssetsManagerEx", "create", "a callback ('std::function<void (engine::extension::EventAssetsManagerEx *)>'); its handlers are set through the listener functions"},
+    {"cc.EventListenerAssetsManagerEx", "create", nullptr},
     {"cc.EventListenerAssetsManagerEx", "clone", nullptr},
     {"cc.ParticleSystem3D", "create", nullptr},
     {"cc.ParticleSystem3D", "getParticlePool", nullptr},

@@ -14,6 +14,7 @@ namespace {
 
 // Shorter forms: the engine fills in the default arguments.
 engine::NavMesh * cc_NavMesh_create_0_1(const std::basic_string<char> & a0) { return ::engine::NavMesh::create(a0); }
+void cc_NavMeshAgent_move_1_1(::engine::NavMeshAgent* self, const engine::Vec3 & a0) { return self->move(a0); }
 
 const Method kcc_NavMeshMethods[] = {
     {"create", {classFunction<&cc_NavMesh_create_0_1>(), classFunction<static_cast<engine::NavMesh * (*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::NavMesh::create)>()}},
@@ -41,6 +42,7 @@ const Method kcc_NavMeshAgentMethods[] = {
     {"getSeparationWeight", {method<static_cast<float (::engine::NavMeshAgent::*)() const>(&::engine::NavMeshAgent::getSeparationWeight)>()}},
     {"setObstacleAvoidanceType", {method<static_cast<void (::engine::NavMeshAgent::*)(unsigned char)>(&::engine::NavMeshAgent::setObstacleAvoidanceType)>()}},
     {"getObstacleAvoidanceType", {method<static_cast<unsigned char (::engine::NavMeshAgent::*)() const>(&::engine::NavMeshAgent::getObstacleAvoidanceType)>()}},
+    {"move", {method<&cc_NavMeshAgent_move_1_1>(), method<static_cast<void (::engine::NavMeshAgent::*)(const engine::Vec3 &, const std::function<void (engine::NavMeshAgent *, float)> &)>(&::engine::NavMeshAgent::move)>()}},
     {"pause", {method<static_cast<void (::engine::NavMeshAgent::*)()>(&::engine::NavMeshAgent::pause)>()}},
     {"resume", {method<static_cast<void (::engine::NavMeshAgent::*)()>(&::engine::NavMeshAgent::resume)>()}},
     {"stop", {method<static_cast<void (::engine::NavMeshAgent::*)()>(&::engine::NavMeshAgent::stop)>()}},
@@ -104,7 +106,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.NavMeshAgent", "setObstacleAvoidanceType", nullptr},
     {"cc.NavMeshAgent", "getObstacleAvoidanceType", nullptr},
     {"cc.NavMeshAgent", "getParam", "'engine::NavMeshAgentParam' has no writer"},
-    {"cc.NavMeshAgent", "move", "a callback ('std::function<void (engine::NavMeshAgent *, float)>'); its handlers are set through the listener functions"},
+    {"cc.NavMeshAgent", "move", nullptr},
     {"cc.NavMeshAgent", "pause", nullptr},
     {"cc.NavMeshAgent", "resume", nullptr},
     {"cc.NavMeshAgent", "stop", nullptr},

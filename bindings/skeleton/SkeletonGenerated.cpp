@@ -54,6 +54,9 @@ const Method ksp_SkeletonAnimationMethods[] = {
     {"setMix", {method<static_cast<void (::skeleton::SkeletonAnimation::*)(const std::basic_string<char> &, const std::basic_string<char> &, float)>(&::skeleton::SkeletonAnimation::setMix)>()}},
     {"clearTracks", {method<static_cast<void (::skeleton::SkeletonAnimation::*)()>(&::skeleton::SkeletonAnimation::clearTracks)>()}},
     {"clearTrack", {method<&sp_SkeletonAnimation_clearTrack_4_0>(), method<static_cast<void (::skeleton::SkeletonAnimation::*)(int)>(&::skeleton::SkeletonAnimation::clearTrack)>()}},
+    {"setStartListener", {method<static_cast<void (::skeleton::SkeletonAnimation::*)(const std::function<void (int)> &)>(&::skeleton::SkeletonAnimation::setStartListener)>()}},
+    {"setEndListener", {method<static_cast<void (::skeleton::SkeletonAnimation::*)(const std::function<void (int)> &)>(&::skeleton::SkeletonAnimation::setEndListener)>()}},
+    {"setCompleteListener", {method<static_cast<void (::skeleton::SkeletonAnimation::*)(const std::function<void (int, int)> &)>(&::skeleton::SkeletonAnimation::setCompleteListener)>()}},
 };
 
 // By Lua name, for the registration's lookup.
@@ -104,10 +107,10 @@ const DeclaredMethod kDeclared[] = {
     {"sp.SkeletonAnimation", "clearTracks", nullptr},
     {"sp.SkeletonAnimation", "clearTrack", nullptr},
     {"sp.SkeletonAnimation", "getState", "returns 'spAnimationState *', not an object scripts know"},
-    {"sp.SkeletonAnimation", "setStartListener", "a callback ('std::function<void (int)>'); its handlers are set through the listener functions"},
-    {"sp.SkeletonAnimation", "setEndListener", "a callback ('std::function<void (int)>'); its handlers are set through the listener functions"},
-    {"sp.SkeletonAnimation", "setCompleteListener", "a callback ('std::function<void (int, int)>'); its handlers are set through the listener functions"},
-    {"sp.SkeletonAnimation", "setEventListener", "a callback ('std::function<void (int, spEvent *)>'); its handlers are set through the listener functions"},
+    {"sp.SkeletonAnimation", "setStartListener", nullptr},
+    {"sp.SkeletonAnimation", "setEndListener", nullptr},
+    {"sp.SkeletonAnimation", "setCompleteListener", nullptr},
+    {"sp.SkeletonAnimation", "setEventListener", "a callback ('std::function<void (int, spEvent *)>') with an argument scripts cannot take: returns 'spEvent *', not an object scripts know"},
     {"sp.SkeletonAnimation", "setTrackStartListener", "'spTrackEntry *' is not an object scripts know"},
     {"sp.SkeletonAnimation", "setTrackEndListener", "'spTrackEntry *' is not an object scripts know"},
     {"sp.SkeletonAnimation", "setTrackCompleteListener", "'spTrackEntry *' is not an object scripts know"},

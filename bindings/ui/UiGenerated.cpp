@@ -94,6 +94,8 @@ const Method kccui_WidgetMethods[] = {
     {"getTouchBeganPosition", {method<static_cast<const engine::Vec2 & (::engine::ui::Widget::*)() const>(&::engine::ui::Widget::getTouchBeganPosition)>()}},
     {"getTouchMovePosition", {method<static_cast<const engine::Vec2 & (::engine::ui::Widget::*)() const>(&::engine::ui::Widget::getTouchMovePosition)>()}},
     {"getTouchEndPosition", {method<static_cast<const engine::Vec2 & (::engine::ui::Widget::*)() const>(&::engine::ui::Widget::getTouchEndPosition)>()}},
+    {"addTouchEventListener", {method<static_cast<void (::engine::ui::Widget::*)(const std::function<void (engine::Ref *, engine::ui::Widget::TouchEventType)> &)>(&::engine::ui::Widget::addTouchEventListener)>()}},
+    {"addClickEventListener", {method<static_cast<void (::engine::ui::Widget::*)(const std::function<void (engine::Ref *)> &)>(&::engine::ui::Widget::addClickEventListener)>()}},
     {"hitTest", {method<static_cast<bool (::engine::ui::Widget::*)(const engine::Vec2 &) const>(&::engine::ui::Widget::hitTest)>()}},
     {"simulateClick", {method<static_cast<bool (::engine::ui::Widget::*)()>(&::engine::ui::Widget::simulateClick)>()}},
     {"setContentSize", {method<static_cast<void (::engine::ui::Widget::*)(const engine::Size &)>(&::engine::ui::Widget::setContentSize)>()}},
@@ -309,9 +311,11 @@ const Method kccui_HelperMethods[] = {
 };
 const Method kccui_CheckBoxMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::CheckBox * (*)()>(&::engine::ui::CheckBox::create)>(), classFunction<&ccui_CheckBox_create_16_2>(), classFunction<static_cast<engine::ui::CheckBox * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::CheckBox::create)>(), classFunction<&ccui_CheckBox_create_15_5>(), classFunction<static_cast<engine::ui::CheckBox * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::CheckBox::create)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::CheckBox::*)(const std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)> &)>(&::engine::ui::CheckBox::addEventListener)>()}},
 };
 const Method kccui_RadioButtonMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::RadioButton * (*)()>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_18_2>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_17_5>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::RadioButton::*)(const std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)> &)>(&::engine::ui::RadioButton::addEventListener)>()}},
     {"getGroup", {method<static_cast<engine::ui::RadioButtonGroup * (::engine::ui::RadioButton::*)() const>(&::engine::ui::RadioButton::getGroup)>()}},
 };
 const Method kccui_RadioButtonGroupMethods[] = {
@@ -326,6 +330,7 @@ const Method kccui_RadioButtonGroupMethods[] = {
     {"setSelectedButtonWithoutEvent", {method<static_cast<void (::engine::ui::RadioButtonGroup::*)(engine::ui::RadioButton *)>(&::engine::ui::RadioButtonGroup::setSelectedButtonWithoutEvent)>(), method<static_cast<void (::engine::ui::RadioButtonGroup::*)(int)>(&::engine::ui::RadioButtonGroup::setSelectedButtonWithoutEvent)>()}},
     {"setAllowedNoSelection", {method<static_cast<void (::engine::ui::RadioButtonGroup::*)(bool)>(&::engine::ui::RadioButtonGroup::setAllowedNoSelection)>()}},
     {"isAllowedNoSelection", {method<static_cast<bool (::engine::ui::RadioButtonGroup::*)() const>(&::engine::ui::RadioButtonGroup::isAllowedNoSelection)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::RadioButtonGroup::*)(const std::function<void (engine::ui::RadioButton *, int, engine::ui::RadioButtonGroup::EventType)> &)>(&::engine::ui::RadioButtonGroup::addEventListener)>()}},
 };
 const Method kccui_SliderMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::Slider * (*)()>(&::engine::ui::Slider::create)>(), classFunction<&ccui_Slider_create_19_2>(), classFunction<static_cast<engine::ui::Slider * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::create)>()}},
@@ -351,6 +356,7 @@ const Method kccui_SliderMethods[] = {
     {"getPercent", {method<static_cast<int (::engine::ui::Slider::*)() const>(&::engine::ui::Slider::getPercent)>()}},
     {"setMaxPercent", {method<static_cast<void (::engine::ui::Slider::*)(int)>(&::engine::ui::Slider::setMaxPercent)>()}},
     {"getMaxPercent", {method<static_cast<int (::engine::ui::Slider::*)() const>(&::engine::ui::Slider::getMaxPercent)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::Slider::*)(const std::function<void (engine::Ref *, engine::ui::Slider::EventType)> &)>(&::engine::ui::Slider::addEventListener)>()}},
 };
 const Method kccui_TextFieldMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::TextField * (*)()>(&::engine::ui::TextField::create)>(), classFunction<static_cast<engine::ui::TextField * (*)(const std::basic_string<char> &, const std::basic_string<char> &, float)>(&::engine::ui::TextField::create)>()}},
@@ -374,6 +380,7 @@ const Method kccui_TextFieldMethods[] = {
     {"attachWithIME", {method<static_cast<bool (::engine::ui::TextField::*)()>(&::engine::ui::TextField::attachWithIME)>()}},
     {"detachWithIME", {method<static_cast<bool (::engine::ui::TextField::*)()>(&::engine::ui::TextField::detachWithIME)>()}},
     {"getVirtualRendererSize", {method<static_cast<engine::Size (::engine::ui::TextField::*)() const>(&::engine::ui::TextField::getVirtualRendererSize)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::TextField::*)(const std::function<void (engine::Ref *, engine::ui::TextField::EventType)> &)>(&::engine::ui::TextField::addEventListener)>()}},
 };
 const Method kccui_ScrollViewMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::ScrollView * (*)()>(&::engine::ui::ScrollView::create)>()}},
@@ -427,6 +434,7 @@ const Method kccui_ScrollViewMethods[] = {
     {"isScrollBarAutoHideEnabled", {method<static_cast<bool (::engine::ui::ScrollView::*)() const>(&::engine::ui::ScrollView::isScrollBarAutoHideEnabled)>()}},
     {"setTouchTotalTimeThreshold", {method<static_cast<void (::engine::ui::ScrollView::*)(float)>(&::engine::ui::ScrollView::setTouchTotalTimeThreshold)>()}},
     {"getTouchTotalTimeThreshold", {method<static_cast<float (::engine::ui::ScrollView::*)() const>(&::engine::ui::ScrollView::getTouchTotalTimeThreshold)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::ScrollView::*)(const std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)> &)>(&::engine::ui::ScrollView::addEventListener)>()}},
     {"interceptTouchEvent", {method<static_cast<void (::engine::ui::ScrollView::*)(engine::ui::Widget::TouchEventType, engine::ui::Widget *, engine::Touch *)>(&::engine::ui::ScrollView::interceptTouchEvent)>()}},
 };
 const Method kccui_ListViewMethods[] = {
@@ -463,6 +471,7 @@ const Method kccui_ListViewMethods[] = {
     {"setMagneticAllowedOutOfBoundary", {method<static_cast<void (::engine::ui::ListView::*)(bool)>(&::engine::ui::ListView::setMagneticAllowedOutOfBoundary)>()}},
     {"getMagneticAllowedOutOfBoundary", {method<static_cast<bool (::engine::ui::ListView::*)() const>(&::engine::ui::ListView::getMagneticAllowedOutOfBoundary)>()}},
     {"setContentSize", {method<static_cast<void (::engine::ui::ListView::*)(const engine::Size &)>(&::engine::ui::ListView::setContentSize)>()}},
+    {"addEventListener", {methodOf<::engine::ui::ListView, static_cast<void (::engine::ui::ScrollView::*)(const std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)> &)>(&::engine::ui::ScrollView::addEventListener)>(), method<static_cast<void (::engine::ui::ListView::*)(const std::function<void (engine::Ref *, engine::ui::ListView::EventType)> &)>(&::engine::ui::ListView::addEventListener)>()}},
     {"interceptTouchEvent", {method<static_cast<void (::engine::ui::ListView::*)(engine::ui::Widget::TouchEventType, engine::ui::Widget *, engine::Touch *)>(&::engine::ui::ListView::interceptTouchEvent)>()}},
 };
 const Method kccui_PageViewMethods[] = {
@@ -481,6 +490,7 @@ const Method kccui_PageViewMethods[] = {
     {"getCustomScrollThreshold", {method<static_cast<float (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getCustomScrollThreshold)>()}},
     {"getInnerContainer", {method<static_cast<engine::ui::Layout * (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getInnerContainer)>()}},
     {"setContentSize", {method<static_cast<void (::engine::ui::PageView::*)(const engine::Size &)>(&::engine::ui::PageView::setContentSize)>()}},
+    {"addEventListener", {method<static_cast<void (::engine::ui::PageView::*)(const std::function<void (engine::Ref *, engine::ui::PageView::EventType)> &)>(&::engine::ui::PageView::addEventListener)>()}},
     {"interceptTouchEvent", {method<static_cast<void (::engine::ui::PageView::*)(engine::ui::Widget::TouchEventType, engine::ui::Widget *, engine::Touch *)>(&::engine::ui::PageView::interceptTouchEvent)>()}},
 };
 const Method kccui_ImageViewMethods[] = {
@@ -724,10 +734,10 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.Widget", "getTouchBeganPosition", nullptr},
     {"ccui.Widget", "getTouchMovePosition", nullptr},
     {"ccui.Widget", "getTouchEndPosition", nullptr},
-    {"ccui.Widget", "addTouchEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::Widget::TouchEventType)>'); its handlers are set through the listener functions"},
-    {"ccui.Widget", "addClickEventListener", "a callback ('std::function<void (engine::Ref *)>'); its handlers are set through the listener functions"},
-    {"ccui.Widget", "getTouchEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::Widget::TouchEventType)>'); its handlers are set through the listener functions"},
-    {"ccui.Widget", "getClickEventListener", "a callback ('std::function<void (engine::Ref *)>'); its handlers are set through the listener functions"},
+    {"ccui.Widget", "addTouchEventListener", nullptr},
+    {"ccui.Widget", "addClickEventListener", nullptr},
+    {"ccui.Widget", "getTouchEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::Widget::TouchEventType)>')"},
+    {"ccui.Widget", "getClickEventListener", "returns a callback ('std::function<void (engine::Ref *)>')"},
     {"ccui.Widget", "hitTest", nullptr},
     {"ccui.Widget", "simulateClick", nullptr},
     {"ccui.Widget", "setContentSize", nullptr},
@@ -931,11 +941,11 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.Helper", "isLayoutSystemActive", nullptr},
     {"ccui.Helper", "doLayout", nullptr},
     {"ccui.CheckBox", "create", nullptr},
-    {"ccui.CheckBox", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.CheckBox", "getEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.CheckBox", "addEventListener", nullptr},
+    {"ccui.CheckBox", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)>')"},
     {"ccui.RadioButton", "create", nullptr},
-    {"ccui.RadioButton", "addEventListener", "a callback ('std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.RadioButton", "getEventListener", "a callback ('std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.RadioButton", "addEventListener", nullptr},
+    {"ccui.RadioButton", "getEventListener", "returns a callback ('std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)>')"},
     {"ccui.RadioButton", "getGroup", nullptr},
     {"ccui.RadioButtonGroup", "create", nullptr},
     {"ccui.RadioButtonGroup", "addRadioButton", nullptr},
@@ -948,8 +958,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.RadioButtonGroup", "setSelectedButtonWithoutEvent", nullptr},
     {"ccui.RadioButtonGroup", "setAllowedNoSelection", nullptr},
     {"ccui.RadioButtonGroup", "isAllowedNoSelection", nullptr},
-    {"ccui.RadioButtonGroup", "addEventListener", "a callback ('std::function<void (engine::ui::RadioButton *, int, engine::ui::RadioButtonGroup::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.RadioButtonGroup", "getEventListener", "a callback ('std::function<void (engine::ui::RadioButton *, int, engine::ui::RadioButtonGroup::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.RadioButtonGroup", "addEventListener", nullptr},
+    {"ccui.RadioButtonGroup", "getEventListener", "returns a callback ('std::function<void (engine::ui::RadioButton *, int, engine::ui::RadioButtonGroup::EventType)>')"},
     {"ccui.Slider", "create", nullptr},
     {"ccui.Slider", "loadBarTexture", nullptr},
     {"ccui.Slider", "loadProgressBarTexture", nullptr},
@@ -973,8 +983,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.Slider", "getPercent", nullptr},
     {"ccui.Slider", "setMaxPercent", nullptr},
     {"ccui.Slider", "getMaxPercent", nullptr},
-    {"ccui.Slider", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::Slider::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.Slider", "getEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::Slider::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.Slider", "addEventListener", nullptr},
+    {"ccui.Slider", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::Slider::EventType)>')"},
     {"ccui.TextField", "create", nullptr},
     {"ccui.TextField", "setString", nullptr},
     {"ccui.TextField", "getString", nullptr},
@@ -997,8 +1007,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.TextField", "detachWithIME", nullptr},
     {"ccui.TextField", "getVirtualRenderer", "returns 'engine::ui::UICCTextField *', not an object scripts know"},
     {"ccui.TextField", "getVirtualRendererSize", nullptr},
-    {"ccui.TextField", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::TextField::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.TextField", "getEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::TextField::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.TextField", "addEventListener", nullptr},
+    {"ccui.TextField", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::TextField::EventType)>')"},
     {"ccui.ScrollView", "create", nullptr},
     {"ccui.ScrollView", "setDirection", nullptr},
     {"ccui.ScrollView", "getDirection", nullptr},
@@ -1050,8 +1060,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.ScrollView", "isScrollBarAutoHideEnabled", nullptr},
     {"ccui.ScrollView", "setTouchTotalTimeThreshold", nullptr},
     {"ccui.ScrollView", "getTouchTotalTimeThreshold", nullptr},
-    {"ccui.ScrollView", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.ScrollView", "getScrollEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.ScrollView", "addEventListener", nullptr},
+    {"ccui.ScrollView", "getScrollEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)>')"},
     {"ccui.ScrollView", "interceptTouchEvent", nullptr},
     {"ccui.ListView", "create", nullptr},
     {"ccui.ListView", "pushBackCustomItem", nullptr},
@@ -1086,8 +1096,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.ListView", "setMagneticAllowedOutOfBoundary", nullptr},
     {"ccui.ListView", "getMagneticAllowedOutOfBoundary", nullptr},
     {"ccui.ListView", "setContentSize", nullptr},
-    {"ccui.ListView", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::ScrollView::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.ListView", "getListEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::ListView::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.ListView", "addEventListener", nullptr},
+    {"ccui.ListView", "getListEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::ListView::EventType)>')"},
     {"ccui.ListView", "interceptTouchEvent", nullptr},
     {"ccui.PageView", "create", nullptr},
     {"ccui.PageView", "addPage", nullptr},
@@ -1104,8 +1114,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.PageView", "getCustomScrollThreshold", nullptr},
     {"ccui.PageView", "getInnerContainer", nullptr},
     {"ccui.PageView", "setContentSize", nullptr},
-    {"ccui.PageView", "addEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::PageView::EventType)>'); its handlers are set through the listener functions"},
-    {"ccui.PageView", "getEventListener", "a callback ('std::function<void (engine::Ref *, engine::ui::PageView::EventType)>'); its handlers are set through the listener functions"},
+    {"ccui.PageView", "addEventListener", nullptr},
+    {"ccui.PageView", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::PageView::EventType)>')"},
     {"ccui.PageView", "interceptTouchEvent", nullptr},
     {"ccui.ImageView", "create", nullptr},
     {"ccui.ImageView", "loadTexture", nullptr},

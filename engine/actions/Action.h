@@ -26,9 +26,16 @@ public:
     void setTarget(Node* target) { _target = target; }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    // The node the action was started on, kept after it stops (an action nested
+    // in another is started on the same node); not retained.
+    Node* getOriginalTarget() const { return _originalTarget; }
+    void setOriginalTarget(Node* target) { _originalTarget = target; }
+    // Bits for the game's own use; the engine never reads them. 0 by default.
+    unsigned int getFlags() const { return _flags; }
+    void setFlags(unsigned int flags) { _flags = flags; }
 
     // Called by the action manager when the action starts on `target`.
-    virtual void startWithTarget(Node* target) { _target = target; }
+    virtual void startWithTarget(Node* target) { _target = _originalTarget = target; }
     // Called when the action ends or is removed; the target is forgotten.
     virtual void stop() { _target = nullptr; }
     virtual bool isDone() const { return true; }
@@ -42,7 +49,9 @@ protected:
 
 private:
     Node* _target = nullptr;
+    Node* _originalTarget = nullptr;
     int _tag = -1;
+    unsigned int _flags = 0;
 };
 
 class FiniteTimeAction : public Action {

@@ -58,6 +58,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (actions.empty()) _targets.erase(it);
 }
 
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    while (getActionByTag(tag, target)) removeActionByTag(tag, target);
+}
+
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = _targets.find(target);
     if (it == _targets.end()) return;

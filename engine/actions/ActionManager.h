@@ -30,6 +30,8 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
+    // Every action of the target with the tag.
+    void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;

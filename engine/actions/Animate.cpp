@@ -9,17 +9,27 @@ namespace engine {
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
     auto* animate = new Animate;
-    animate->_animation = animation;
+    animate->useAnimation(animation);
+    animate->autorelease();
+    return animate;
+}
+
+void Animate::useAnimation(Animation* animation) {
     animation->retain();
-    animate->initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
+    if (_animation) _animation->release();
+    _animation = animation;
+    initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
+    _splitTimes.clear();
     const float total = animation->getTotalDelayUnits();
     float units = 0.f;
     for (AnimationFrame* frame : animation->getFrames()) {
-        animate->_splitTimes.push_back(total > 0.f ? units / total : 0.f);
+        _splitTimes.push_back(total > 0.f ? units / total : 0.f);
         units += frame->getDelayUnits();
     }
-    animate->autorelease();
-    return animate;
+}
+
+void Animate::setAnimation(Animation* animation) {
+    if (animation && animation != _animation) useAnimation(animation);
 }
 
 Animate::~Animate() {

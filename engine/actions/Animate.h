@@ -24,10 +24,15 @@ public:
     void stop() override;
     void update(float t) override;
     Animation* getAnimation() const { return _animation; }
+    // Plays another animation (retained; null is refused): its duration and
+    // frame times replace the old ones at once (a running action goes on from
+    // the time it has run).
+    void setAnimation(Animation* animation);
 
 private:
     Animate() = default;
     Sprite* sprite() const;
+    void useAnimation(Animation* animation);
 
     Animation* _animation = nullptr;
     std::vector<float> _splitTimes;   // of each frame, 0..1 of a loop

@@ -122,6 +122,17 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
                          w * _scaleX, h * _scaleY);
 }
 
+void GLView::setScissorInPoints(float x, float y, float w, float h) {
+    const GLFunctions& gl = GL::fn();
+    const float z = _frameZoomFactor;
+    gl.enable(GL_SCISSOR_TEST);
+    gl.scissor(static_cast<GLint>(std::floor((x * _scaleX + _viewPortRect.origin.x) * z)),
+               static_cast<GLint>(std::floor((y * _scaleY + _viewPortRect.origin.y) * z)),
+               static_cast<GLsizei>(std::ceil(w * _scaleX * z)), static_cast<GLsizei>(std::ceil(h * _scaleY * z)));
+}
+
+bool GLView::isScissorEnabled() const { return GL::fn().isEnabled(GL_SCISSOR_TEST) != GL_FALSE; }
+
 // --- GLViewImpl ---------------------------------------------------------------
 
 GLView::~GLView() {

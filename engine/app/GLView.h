@@ -61,6 +61,14 @@ public:
     // Records the pixel rectangle that a rectangle in design points covers:
     // (x * scaleX + viewport.x, y * scaleY + viewport.y, w * scaleX, h * scaleY).
     virtual void setViewPortInPoints(float x, float y, float w, float h);
+    // Draws only inside the rectangle (design points, converted as the view
+    // port is) until scissoring is turned off in GL; isScissorEnabled asks GL.
+    void setScissorInPoints(float x, float y, float w, float h);
+    bool isScissorEnabled() const;
+    // A desktop frame has one pixel per point: no retina scaling.
+    int getRetinaFactor() const { return 1; }
+    bool isRetinaDisplay() const { return false; }
+    float getContentScaleFactor() const { return 1.f; }
     const Rect& getLastViewPort() const { return _lastViewPort; }
 
     // Keyboard input from the window system, in GLFW numbering (key codes; actions

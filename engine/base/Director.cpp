@@ -17,6 +17,7 @@
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TransitionScene.h"
@@ -103,6 +104,7 @@ void Director::releaseScenes() {
         _nextScene = nullptr;
         pending->release();
     }
+    setNotificationNode(nullptr);
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -161,6 +163,12 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene(float dt) {
+    const double started = Clock::nowSeconds();
+    if (_nextDeltaTimeZero) {
+        dt = 0.f;
+        _nextDeltaTimeZero = false;
+    }
+    _frameRate = dt > 0.f ? 1.f / dt : 0.f;
     if (_openGLView) _openGLView->pollEvents();
     _deltaTime = _paused ? 0.f : dt;
     if (!_paused) _scheduler->update(dt);
@@ -169,6 +177,7 @@ void Director::drawScene(float dt) {
     // The view may be gone if a callback replaced it; read it again.
     if (_openGLView) _openGLView->swapBuffers();
     ++_totalFrames;
+    _secondsPerFrame = static_cast<float>(Clock::nowSeconds() - started);
 }
 
 void Director::render() {
@@ -178,10 +187,14 @@ void Director::render() {
         gl.viewport(static_cast<GLint>(port.origin.x), static_cast<GLint>(port.origin.y),
                     static_cast<GLsizei>(port.size.width), static_cast<GLsizei>(port.size.height));
     }
-    gl.clearColor(0, 0, 0, 1);
+    gl.clearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _renderer->clearDrawStats();
-    setProjection2D();
+    if (_projection == Projection::_3D) {
+        setProjection3D();
+    } else if (_projection != Projection::CUSTOM) {
+        setProjection2D();
+    }
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) {
         // A command may drop the scene (a handler replacing it): keep it for the frame.
@@ -189,6 +202,13 @@ void Director::render() {
         scene->retain();
         scene->render(_renderer);
         scene->release();
+    }
+    if (_notificationNode) {
+        Node* node = _notificationNode;
+        node->retain();
+        node->visit(_renderer, Mat4::IDENTITY, 0);
+        _renderer->render();
+        node->release();
     }
     utils::captureRenderedFrame();
 }
@@ -219,6 +239,78 @@ void Director::setProjection2D() {
     if (size.width > 0 && size.height > 0)
         Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &projection);
     loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+}
+
+void Director::setProjection3D() {
+    const Size size = getWinSize();
+    if (!(size.width > 0 && size.height > 0)) {
+        setProjection2D();
+        return;
+    }
+    // The eye where a 60 degree view of the plane z = 0 spans the win height.
+    const float zEye = size.height / 1.1547005f;  // 2 * tan(30 degrees)
+    Mat4 perspective;
+    Mat4::createPerspective(60.f, size.width / size.height, 10.f, zEye + size.height / 2.f, &perspective);
+    Mat4 lookAt;
+    const Vec3 eye(size.width / 2.f, size.height / 2.f, zEye);
+    const Vec3 center(size.width / 2.f, size.height / 2.f, 0.f);
+    Mat4::createLookAt(eye, center, Vec3(0.f, 1.f, 0.f), &lookAt);
+    loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
+}
+
+void Director::setScheduler(Scheduler* scheduler) {
+    if (!scheduler || scheduler == _scheduler) return;
+    scheduler->retain();
+    ActionManager* actions = _actionManager;
+    _scheduler->unscheduleUpdate(actions);
+    _scheduler->release();
+    _scheduler = scheduler;
+    _scheduler->scheduleUpdate(actions, std::numeric_limits<int>::min(), false,
+                               [actions](float dt) { actions->update(dt); });
+}
+
+void Director::setActionManager(ActionManager* actionManager) {
+    if (!actionManager || actionManager == _actionManager) return;
+    actionManager->retain();
+    _scheduler->unscheduleUpdate(_actionManager);
+    _actionManager->release();
+    _actionManager = actionManager;
+    _scheduler->scheduleUpdate(actionManager, std::numeric_limits<int>::min(), false,
+                               [actionManager](float dt) { actionManager->update(dt); });
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (!dispatcher || dispatcher == _eventDispatcher) return;
+    dispatcher->retain();
+    _eventDispatcher->release();
+    _eventDispatcher = dispatcher;
+}
+
+void Director::setDepthTest(bool on) {
+    const GLFunctions& gl = GL::fn();
+    if (on) {
+        gl.enable(GL_DEPTH_TEST);
+        gl.depthFunc(GL_LEQUAL);
+    } else {
+        gl.disable(GL_DEPTH_TEST);
+    }
+}
+
+void Director::setAlphaBlending(bool on) {
+    const GLFunctions& gl = GL::fn();
+    if (on) {
+        gl.enable(GL_BLEND);
+        gl.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        gl.disable(GL_BLEND);
+    }
+}
+
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode) return;
+    if (node) node->retain();
+    if (_notificationNode) _notificationNode->release();
+    _notificationNode = node;
 }
 
 void Director::setNextScene() {
@@ -280,6 +372,7 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == _nextScene) return;
+    _sendCleanupToScene = true;
     scene->retain();
     if (_nextScene) _nextScene->release();
     _nextScene = scene;
@@ -296,6 +389,7 @@ void Director::pushScene(Scene* scene) {
         return;
     }
     if (scene == top) return;
+    _sendCleanupToScene = false;
     scene->retain();
     // The stack takes over the pending scene's reference.
     if (top != _nextScene) top->retain();
@@ -310,6 +404,7 @@ void Director::popScene() {
     }
     Scene* below = _sceneStack.back();
     _sceneStack.pop_back();
+    _sendCleanupToScene = true;
     if (_nextScene) _nextScene->release();
     // The stack's reference becomes the pending scene's.
     _nextScene = below;

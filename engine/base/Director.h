@@ -18,6 +18,7 @@ class Renderer;
 class TextureCache;
 
 enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW = 0, MATRIX_STACK_PROJECTION = 1 };
+class Node;
 
 class Director {
 public:
@@ -32,6 +33,12 @@ public:
 
     Scheduler* getScheduler() const { return _scheduler; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // Replace the director's own (retained; null is refused). A new action
+    // manager is updated by the scheduler in the old one's place, and a new
+    // scheduler takes the action manager's update with it.
+    void setScheduler(Scheduler* scheduler);
+    void setActionManager(ActionManager* actionManager);
+    void setEventDispatcher(EventDispatcher* dispatcher);
     // Runs node actions; stepped by the scheduler before every other per-frame update.
     ActionManager* getActionManager() const { return _actionManager; }
     // The frame's render queue and statistics.
@@ -52,6 +59,24 @@ public:
     const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
     // Projection = orthographic over (0, 0) .. win size, z from -1024 to 1024.
     void setProjection2D();
+    // The projection each frame loads before drawing: 2D (orthographic over the
+    // win size, the default), 3D (a perspective of 60 degrees whose plane z = 0
+    // shows the win size as 2D does) or CUSTOM (the projection matrix is left as
+    // loaded by the caller). DEFAULT means 2D.
+    enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _2D };
+    void setProjection(Projection projection) { _projection = projection; }
+    Projection getProjection() const { return _projection; }
+    // The colour each frame is cleared to; opaque black by default.
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    // Turn depth testing (less-or-equal) / premultiplied alpha blending on or off
+    // in the GL context now.
+    void setDepthTest(bool on);
+    void setAlphaBlending(bool on);
+    // A node drawn over the running scene every frame, whatever the scene
+    // (retained; null removes it). It does not enter the scene.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
 
     // The remote text console; it listens only when asked to. Main thread.
     Console* getConsole();
@@ -138,12 +163,24 @@ public:
     void setContentScaleFactor(float factor) { if (factor > 0.f) _contentScaleFactor = factor; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
     float getDeltaTime() const { return _deltaTime; }
+    // The next frame runs with a delta time of 0 (then the clock again): after a
+    // long stall, say, so that timers and actions do not leap.
+    void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    // Seconds the last frame's work took (update and drawing), and the frames
+    // per second its delta time gives (0 before a timed frame).
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getFrameRate() const { return _frameRate; }
+    // Whether the scene the pending switch takes off the screen is cleaned up
+    // (replaceScene, popScene), not kept on the stack (pushScene).
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
 
 private:
     Director();
     ~Director();
     void drawScene(float dt);
     void render();
+    void setProjection3D();
     void setNextScene();
     void purgeDirector();
     void releaseScenes();
@@ -177,6 +214,13 @@ private:
     bool _haveLastTime = false;
     double _lastUpdate = 0;
     unsigned int _totalFrames = 0;
+    Projection _projection = Projection::_2D;
+    Color4F _clearColor{0, 0, 0, 1};
+    Node* _notificationNode = nullptr;
+    bool _nextDeltaTimeZero = false;
+    bool _sendCleanupToScene = false;
+    float _secondsPerFrame = 0.f;
+    float _frameRate = 0.f;
 };
 
 }  // namespace engine

@@ -186,6 +186,39 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (EventListener* listener : named) removeEventListener(listener);
 }
 
+void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
+    std::vector<EventListener*> typed;
+    for (EventListener* listener : _listeners) {
+        if (listener->getType() == type) typed.push_back(listener);
+    }
+    for (EventListener* listener : typed) removeEventListener(listener);
+}
+
+void EventDispatcher::setPausedForTarget(Node* node, bool recursive, bool paused) {
+    if (!node) return;
+    auto entry = _byNode.find(node);
+    if (entry != _byNode.end()) {
+        for (EventListener* listener : entry->second) listener->_paused = paused;
+    }
+    if (!recursive) return;
+    for (Node* child : node->getChildren()) setPausedForTarget(child, true, paused);
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    setPausedForTarget(node, recursive, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    setPausedForTarget(node, recursive, false);
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || !listener->isRegistered() || listener->_fixedPriority == 0 || fixedPriority == 0) return;
+    if (listener->_fixedPriority == fixedPriority) return;
+    listener->_fixedPriority = fixedPriority;
+    _orders.clear();
+}
+
 void EventDispatcher::removeAllEventListeners() {
     while (!_listeners.empty()) removeEventListener(_listeners.back());
 }
@@ -288,7 +321,7 @@ namespace {
 // Still registered, enabled and (scene graph) on stage: an earlier callback of
 // the same dispatch may have changed any of these.
 bool canHear(const EventListener* listener) {
-    if (!listener->isRegistered() || !listener->isEnabled()) return false;
+    if (!listener->isRegistered() || !listener->isEnabled() || listener->isPaused()) return false;
     const Node* node = listener->getAssociatedNode();
     return listener->getFixedPriority() != 0 || (node && node->isRunning());
 }

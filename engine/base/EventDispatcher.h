@@ -58,6 +58,15 @@ public:
     void removeEventListenersForTarget(Node* node);
     void removeCustomEventListeners(const std::string& eventName);
     void removeAllEventListeners();
+    // Every listener of the type (custom listeners of every name).
+    void removeEventListenersForType(EventListener::Type type);
+    // Hold or let go the listeners bound to the node or owned by it, and with
+    // recursive those of its descendants: a held listener hears nothing.
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    // Another fixed priority (not 0) for a registered fixed-priority listener;
+    // scene-graph listeners keep their place.
+    void setPriority(EventListener* listener, int fixedPriority);
 
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
@@ -96,6 +105,7 @@ private:
 
     // A node's listeners (bound to it or owned by it) leave the node's entry.
     void unbind(Node* node, EventListener* listener);
+    void setPausedForTarget(Node* node, bool recursive, bool paused);
 
     std::list<EventListener*> _listeners;   // registration order
     // The listeners each node is bound to or owns, for removal with the node.

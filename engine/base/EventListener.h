@@ -37,6 +37,8 @@ public:
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
+    // Held by EventDispatcher::pauseEventListenersForTarget: hears nothing until resumed.
+    bool isPaused() const { return _paused; }
     // True while a dispatcher holds the listener.
     bool isRegistered() const { return _registered; }
     // The fixed priority it was registered with; 0 for scene-graph listeners.
@@ -52,6 +54,7 @@ private:
     Type _type;
     std::string _listenerID;
     bool _enabled = true;
+    bool _paused = false;
     bool _registered = false;
     int _fixedPriority = 0;
     Node* _node = nullptr;    // scene-graph binding (not retained)

@@ -86,6 +86,8 @@ private:
 
 // The device's accelerometer switch and its interval (seconds). Headless: no
 // sensor feeds it; events come from EventAcceleration dispatched by hand.
+// The desktop has no vibrator: vibrate asks for nothing that can happen. The
+// keep-screen-on wish is kept for the window to read (off by default).
 class Device {
 public:
     // The dots per inch of the primary monitor of the desktop model.
@@ -94,6 +96,10 @@ public:
     static bool isAccelerometerEnabled();
     static void setAccelerometerInterval(float interval);
     static float getAccelerometerInterval();
+    static void setKeepScreenOn(bool keepOn);
+    static bool isKeepScreenOn();
+    // Seconds of vibration: none on the desktop.
+    static void vibrate(float duration);
 };
 
 }  // namespace engine

@@ -19,6 +19,9 @@ public:
         _started = true;
     }
     int getId() const { return _id; }
+    // Pressure: desktop pointers report none, so both are 0.
+    float getCurrentForce() const { return 0.f; }
+    float getMaxForce() const { return 0.f; }
     Vec2 getLocationInView() const { return _point; }
     Vec2 getPreviousLocationInView() const { return _previousPoint; }
     Vec2 getStartLocationInView() const { return _startPoint; }

@@ -64,6 +64,7 @@ unsigned int Texture2D::getName() {
     const GLenum source = _pixels.empty() && format == GL_RGBA ? GL_BGRA : format;
     gl.texImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), _pixelsWide, _pixelsHigh, 0, source,
                   GL_UNSIGNED_BYTE, _pixels.empty() ? nullptr : _pixels.data());
+    if (_hasMipmaps) gl.generateMipmap(GL_TEXTURE_2D);
     // A file can give its pixels again; under the system context the uploaded copy
     // is the one kept.
     if (!_path.empty() || gl.freesUploadedPixels) {
@@ -72,6 +73,22 @@ unsigned int Texture2D::getName() {
         noteMemoryReleased(released);
     }
     return _name;
+}
+
+void Texture2D::generateMipmap() {
+    _hasMipmaps = true;
+    const GLFunctions& gl = GL::fn();
+    if (!gl.hasContext) return;
+    const bool uploaded = _name != 0 && _generation == GL::contextGeneration();
+    const GLuint name = getName();   // a first upload builds them itself
+    if (!uploaded) return;
+    GL::bindTexture2D(name);
+    gl.generateMipmap(GL_TEXTURE_2D);
+}
+
+std::string Texture2D::getDescription() const {
+    return "<Texture2D | Name = " + std::to_string(_name) + " | Dimensions = " + std::to_string(_pixelsWide) + " x " +
+           std::to_string(_pixelsHigh) + " | Path = " + _path + ">";
 }
 
 void Texture2D::applyTexParameters() const {

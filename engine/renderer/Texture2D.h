@@ -39,6 +39,20 @@ public:
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     const Size& getContentSize() const { return _contentSize; }
+    // The pixel size as a size.
+    Size getContentSizeInPixels() const {
+        return Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
+    }
+    // The texture coordinates of the content's right and top edges: the pixels
+    // fill the texture, so 1.
+    float getMaxS() const { return 1.f; }
+    float getMaxT() const { return 1.f; }
+    // Builds the texture's mipmap levels now (when uploaded to the current
+    // context) and at every later upload; a mipmap filter then samples them.
+    void generateMipmap();
+    bool hasMipmaps() const { return _hasMipmaps; }
+    // "<Texture2D | Name = 3 | Dimensions = 64 x 32 | Path = a.png>"
+    std::string getDescription() const;
     PixelFormat getPixelFormat() const { return _format; }
     // The full path of the image it was made from ("" for a made texture).
     const std::string& getPath() const { return _path; }
@@ -85,6 +99,7 @@ private:
     std::string _path;
     std::vector<unsigned char> _pixels;
     bool _premultipliedAlpha = false;
+    bool _hasMipmaps = false;
     _TexParams _texParams;
     unsigned int _name = 0;
     uint32_t _generation = 0;   // the context generation _name belongs to

@@ -59,7 +59,8 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     _workers.joinFinished();
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const uint64_t id = _nextLoadId++;
-    _pending.emplace(id, std::move(callback));
+    std::string key = keyFor(path);
+    _pending.emplace(id, PendingLoad{key, std::move(callback)});
     std::weak_ptr<TextureCache*> alive = _alive;
     // Every outcome reaches the callback the same way, from a later update.
     auto deliver = [scheduler, alive, id](std::string key, std::shared_ptr<Image> image) {
@@ -67,7 +68,6 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
             if (std::shared_ptr<TextureCache*> cache = alive.lock()) (*cache)->finishAsync(id, key, image.get());
         });
     };
-    std::string key = keyFor(path);
     if (key.empty() || _textures.count(key)) {
         deliver(std::move(key), nullptr);
         return;
@@ -94,7 +94,7 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
 void TextureCache::finishAsync(uint64_t id, const std::string& key, Image* image) {
     auto found = _pending.find(id);
     if (found == _pending.end()) return;
-    AsyncCallback callback = std::move(found->second);
+    AsyncCallback callback = std::move(found->second.callback);
     _pending.erase(found);
     // A texture cached meanwhile (by another load of the file) is the one given.
     Texture2D* texture = getTextureForKey(key);
@@ -103,6 +103,36 @@ void TextureCache::finishAsync(uint64_t id, const std::string& key, Image* image
         if (texture) texture->setPath(key);
     }
     if (callback) callback(texture);
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    const std::string key = keyFor(path);
+    for (auto& [id, load] : _pending) {
+        if (load.key == key) load.callback = nullptr;
+    }
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (auto& [id, load] : _pending) load.callback = nullptr;
+}
+
+std::string TextureCache::getDescription() const {
+    return "<TextureCache | Number of textures = " + std::to_string(_textures.size()) + ">";
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::string info;
+    size_t totalBytes = 0;
+    for (const auto& [key, texture] : _textures) {
+        const size_t bytes = static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4;
+        totalBytes += bytes;
+        info += "\"" + key + "\" rc=" + std::to_string(texture->getReferenceCount()) + " " +
+                std::to_string(texture->getPixelsWide()) + " x " + std::to_string(texture->getPixelsHigh()) + " => " +
+                std::to_string(bytes / 1024) + " KB\n";
+    }
+    info += "TextureCache dumpDebugInfo: " + std::to_string(_textures.size()) + " textures, for " +
+            std::to_string(totalBytes / 1024) + " KB";
+    return info;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {

@@ -47,6 +47,16 @@ public:
     // Drops the textures only the cache holds (a sprite, frame or script object
     // that retains one keeps it cached); returns how many went.
     size_t removeUnusedTextures();
+    // Drops the callbacks of the loads in flight of the file at path (all of
+    // them for unbindAllImageAsync): the images still reach the cache, and the
+    // dropped callbacks are never called.
+    void unbindImageAsync(const std::string& path);
+    void unbindAllImageAsync();
+    // "<TextureCache | Number of textures = 3>"
+    std::string getDescription() const;
+    // One line per cached texture, "\"<key>\" rc=<references> <w> x <h> => <KB> KB",
+    // then "TextureCache dumpDebugInfo: <n> textures, for <KB> KB".
+    std::string getCachedTextureInfo() const;
 
 private:
     TextureCache() = default;
@@ -59,7 +69,11 @@ private:
 
     std::map<std::string, Texture2D*> _textures;
     // The callbacks of loads in flight, by load id.
-    std::map<uint64_t, AsyncCallback> _pending;
+    struct PendingLoad {
+        std::string key;   // the full path being loaded
+        AsyncCallback callback;
+    };
+    std::map<uint64_t, PendingLoad> _pending;
     uint64_t _nextLoadId = 1;
     // Expires with the cache: queued completions check it first.
     std::shared_ptr<TextureCache*> _alive = std::make_shared<TextureCache*>(this);

@@ -84,6 +84,11 @@ void Animation::addSpriteFrameWithFile(const std::string& filename) {
     addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height)));
 }
 
+void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) return;
+    addSpriteFrame(SpriteFrame::createWithTexture(texture, rect));
+}
+
 Animation* Animation::clone() const {
     Animation* copy = create();
     for (AnimationFrame* frame : _frames) {

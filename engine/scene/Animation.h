@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/SpriteFrame.h"
 
@@ -24,12 +25,16 @@ public:
     float getDelayUnits() const { return _delayUnits; }
     // Takes effect in animations the entry is added to afterwards.
     void setDelayUnits(float delayUnits) { _delayUnits = delayUnits; }
+    // Values the game keeps with the frame (empty by default).
+    const ValueMap& getUserInfo() const { return _userInfo; }
+    void setUserInfo(const ValueMap& userInfo) { _userInfo = userInfo; }
     AnimationFrame* clone() const;
 
 private:
     AnimationFrame() = default;
     SpriteFrame* _frame = nullptr;
     float _delayUnits = 1.f;
+    ValueMap _userInfo;
 };
 
 class Animation : public Ref {
@@ -49,6 +54,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     // A frame of the whole image; nothing when the image cannot be read.
     void addSpriteFrameWithFile(const std::string& filename);
+    // A frame of the texture's rectangle (nothing for a null texture).
+    void addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect);
     const std::vector<AnimationFrame*>& getFrames() const { return _frames; }
 
     float getDelayPerUnit() const { return _delayPerUnit; }

@@ -22,6 +22,8 @@ public:
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return _stencil; }
+    // Whether there is anything to clip: a child.
+    bool hasContent() const { return getChildrenCount() > 0; }
     // Clamped to 0..1; 1 by default.
     void setAlphaThreshold(float threshold);
     float getAlphaThreshold() const { return _alphaThreshold; }

@@ -92,7 +92,7 @@ void DrawNode::drawPoints(const Vec2* points, unsigned int count, float pointSiz
 void DrawNode::drawPoly(const Vec2* points, unsigned int count, bool closed, const Color4F& color) {
     if (!points || count == 0) return;
     Shape shape = listShape(Shape::Kind::Lines, points, count, color);
-    shape.size = 1.f;
+    shape.size = _lineWidth;
     shape.closed = closed;
     _shapes.push_back(std::move(shape));
 }
@@ -123,6 +123,33 @@ void DrawNode::drawCardinalSpline(PointArray* points, float tension, unsigned in
 
 void DrawNode::drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color) {
     drawCardinalSpline(points, 0.5f, segments, color);
+}
+
+void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination,
+                              unsigned int segments, const Color4F& color) {
+    if (segments == 0 || segments > kMaxSplineSegments) return;
+    std::vector<Vec2> vertices(segments + 1);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        const float u = 1.f - t;
+        vertices[i] = Vec2(u * u * origin.x + 2.f * u * t * control.x + t * t * destination.x,
+                           u * u * origin.y + 2.f * u * t * control.y + t * t * destination.y);
+    }
+    drawPoly(vertices.data(), segments + 1, false, color);
+}
+
+void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
+                               const Vec2& destination, unsigned int segments, const Color4F& color) {
+    if (segments == 0 || segments > kMaxSplineSegments) return;
+    std::vector<Vec2> vertices(segments + 1);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        const float u = 1.f - t;
+        const float a = u * u * u, b = 3.f * u * u * t, c = 3.f * u * t * t, d = t * t * t;
+        vertices[i] = Vec2(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
+                           a * origin.y + b * control1.y + c * control2.y + d * destination.y);
+    }
+    drawPoly(vertices.data(), segments + 1, false, color);
 }
 
 namespace {

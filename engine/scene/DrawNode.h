@@ -47,7 +47,7 @@ public:
     // A line from one point to another, `radius` on each side of it (its width is
     // twice the radius).
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
-    // A line one point wide.
+    // A line of the line width.
     void drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color);
     // The outline of an axis-aligned rectangle between two opposite corners.
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
@@ -77,6 +77,20 @@ public:
     // The same with tension 0.5.
     void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color);
     static constexpr unsigned int kMaxSplineSegments = 65536;
+    // Open lines along the quadratic (one control point) or cubic (two) Bezier
+    // curve from origin to destination, in `segments` pieces (1 to
+    // kMaxSplineSegments; other counts draw nothing).
+    void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                        const Color4F& color);
+    void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                         unsigned int segments, const Color4F& color);
+    // The width of the plain lines recorded from then on (lines, outlines,
+    // splines and curves; not segments, which take their radius, nor polygon
+    // borders); 1 by default. Widths not above 0 are refused.
+    void setLineWidth(float width) {
+        if (width > 0.f) _lineWidth = width;
+    }
+    float getLineWidth() const { return _lineWidth; }
 
     void clear() { _shapes.clear(); }
     const std::vector<Shape>& getShapes() const { return _shapes; }
@@ -89,6 +103,7 @@ private:
     std::vector<Shape> _shapes;
     QuadCommand _quad;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    float _lineWidth = 1.f;
 };
 
 }  // namespace engine

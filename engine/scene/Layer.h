@@ -38,6 +38,8 @@ public:
     // The colour as painted: colour and opacity.
     Color4B getColor4B() const;
     void changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
+    void changeWidth(float width) { setContentSize(Size(width, getContentSize().height)); }
+    void changeHeight(float height) { setContentSize(Size(getContentSize().width, height)); }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:

@@ -81,4 +81,12 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     return autoreleased(item, item->initWithImages(image(normal), image(selected), image(disabled)));
 }
 
+namespace {
+Node* spriteOf(SpriteFrame* frame) { return frame ? Sprite::createWithSpriteFrame(frame) : nullptr; }
+}  // namespace
+
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(spriteOf(frame)); }
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame) { setSelectedImage(spriteOf(frame)); }
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) { setDisabledImage(spriteOf(frame)); }
+
 }  // namespace engine

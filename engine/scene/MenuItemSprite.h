@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class SpriteFrame;
+
 class MenuItemSprite : public MenuItem {
 public:
     // An item with those images (any may be null), autoreleased.
@@ -53,6 +55,10 @@ public:
     // cannot be read is logged and gives none either.
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled = "");
+    // Each image as a sprite of the frame (a null frame removes that image).
+    void setNormalSpriteFrame(SpriteFrame* frame);
+    void setSelectedSpriteFrame(SpriteFrame* frame);
+    void setDisabledSpriteFrame(SpriteFrame* frame);
 
 protected:
     MenuItemImage() = default;

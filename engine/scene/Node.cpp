@@ -344,17 +344,24 @@ void Node::computeNodeToParent() const {
                          0, 0, 0, 1);
     } else {
         // translate(at) * rotate * scale * translate(-anchor), written out.
-        const double radians = -static_cast<double>(_rotation) * std::numbers::pi / 180.0;
-        const float c = _rotation == 0.f ? 1.f : static_cast<float>(std::cos(radians));
-        const float s = _rotation == 0.f ? 0.f : static_cast<float>(std::sin(radians));
-        float a = c * _scaleX, b = s * _scaleX;    // image of the x axis
+        // The y axis turns by the rotation (skew X), the x axis by skew Y.
+        const auto turn = [](float degrees, float* c, float* s) {
+            const double radians = -static_cast<double>(degrees) * std::numbers::pi / 180.0;
+            *c = degrees == 0.f ? 1.f : static_cast<float>(std::cos(radians));
+            *s = degrees == 0.f ? 0.f : static_cast<float>(std::sin(radians));
+        };
+        float c, s;
+        turn(_rotation, &c, &s);
+        float cx = c, sx = s;
+        if (_rotationSkewY != _rotation) turn(_rotationSkewY, &cx, &sx);
+        float a = cx * _scaleX, b = sx * _scaleX;  // image of the x axis
         float cc = -s * _scaleY, d = c * _scaleY;  // image of the y axis
         if (_skewX != 0.f || _skewY != 0.f) {
             // rotate * skew * scale: the skew mixes the scaled axes first.
             const float kx = static_cast<float>(std::tan(static_cast<double>(_skewX) * std::numbers::pi / 180.0));
             const float ky = static_cast<float>(std::tan(static_cast<double>(_skewY) * std::numbers::pi / 180.0));
-            const float xa = c + (-s) * ky, xb = s + c * ky;    // rotate * (1, ky)
-            const float ya = c * kx + (-s), yb = s * kx + c;    // rotate * (kx, 1)
+            const float xa = cx + (-sx) * ky, xb = sx + cx * ky;  // rotate * (1, ky)
+            const float ya = c * kx + (-s), yb = s * kx + c;      // rotate * (kx, 1)
             a = xa * _scaleX;
             b = xb * _scaleX;
             cc = ya * _scaleY;
@@ -426,6 +433,7 @@ void Node::setRotationQuat(const Quaternion& rotation) {
     // The counter-clockwise turn about z, as the clockwise degrees getRotation answers.
     const double turn = std::atan2(2.0 * (q.w * q.z + q.x * q.y), 1.0 - 2.0 * (q.y * q.y + q.z * q.z));
     _rotation = static_cast<float>(-turn * 180.0 / std::numbers::pi);
+    _rotationSkewY = _rotation;
     // The same split for x and y (rotation = z * y * x, counter-clockwise angles).
     const double roll = std::atan2(2.0 * (q.w * q.x + q.y * q.z), 1.0 - 2.0 * (q.x * q.x + q.y * q.y));
     const double pitch = std::asin(std::clamp(2.0 * (q.w * q.y - q.z * q.x), -1.0, 1.0));

@@ -142,11 +142,28 @@ public:
     // Clockwise, in degrees.
     void setRotation(float degrees) {
         _rotation = degrees;
+        _rotationSkewY = degrees;
         _hasRotationQuat = false;
         _rotation3D = Vec3(0, 0, degrees);
         _transformDirty = true;
     }
     float getRotation() const { return _rotation; }
+    // The two halves of the rotation, clockwise degrees: skew X turns the node's
+    // y axis, skew Y its x axis; setRotation sets both, getRotation answers X.
+    // Different halves shear the node as they turn it.
+    void setRotationSkewX(float degrees) {
+        _rotation = degrees;
+        _hasRotationQuat = false;
+        _rotation3D = Vec3(0, 0, degrees);
+        _transformDirty = true;
+    }
+    void setRotationSkewY(float degrees) {
+        _rotationSkewY = degrees;
+        _hasRotationQuat = false;
+        _transformDirty = true;
+    }
+    float getRotationSkewX() const { return _rotation; }
+    float getRotationSkewY() const { return _rotationSkewY; }
     // Shear in degrees: skewX tilts the node's y axis towards x, skewY its x
     // axis towards y (about the anchor point).
     void setSkewX(float degrees) {
@@ -404,6 +421,7 @@ private:
     bool _ignoreAnchorPointForPosition = false;
     float _scaleX = 1.f, _scaleY = 1.f, _scaleZ = 1.f;
     float _rotation = 0.f;
+    float _rotationSkewY = 0.f;
     float _skewX = 0.f, _skewY = 0.f;
     Vec3 _rotation3D;
     bool _hasRotationQuat = false;

@@ -35,6 +35,12 @@ Scene* Scene::create() {
     return scene;
 }
 
+Scene* Scene::createWithSize(const Size& size) {
+    Scene* scene = create();
+    if (scene) scene->setContentSize(size);
+    return scene;
+}
+
 Scene* Scene::createWithPhysics() {
     auto* scene = new Scene;
     if (!scene->initWithPhysics()) {

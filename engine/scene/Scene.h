@@ -30,6 +30,8 @@ public:
     // A new scene the size of the director's win size, autoreleased.
     static Scene* create();
     static Scene* createWithPhysics();
+    // A new scene of the given content size, autoreleased.
+    static Scene* createWithSize(const Size& size);
     ~Scene() override;
 
     // The camera of DEFAULT flag the scene owns (not a child).

@@ -47,6 +47,12 @@ Texture2D* SpriteBatchNode::getTexture() const { return _atlas->getTexture(); }
 
 void SpriteBatchNode::setTexture(Texture2D* texture) { _atlas->setTexture(texture); }
 
+void SpriteBatchNode::removeChildAtIndex(int index, bool cleanup) {
+    const std::vector<Node*>& children = getChildren();
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return;
+    removeChild(children[static_cast<size_t>(index)], cleanup);
+}
+
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
     if (atlas) assignRetained(_atlas, atlas);
 }

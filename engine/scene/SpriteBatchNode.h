@@ -46,6 +46,9 @@ public:
     // Retained; never null once created (a null atlas is ignored).
     TextureAtlas* getTextureAtlas() const { return _atlas; }
     void setTextureAtlas(TextureAtlas* atlas);
+    // removeChild of the child at index (child order); an index out of range
+    // changes nothing.
+    void removeChildAtIndex(int index, bool cleanup);
 
     // The blend function set; until one is, the one its texture's alpha calls for
     // (premultiplied-alpha blending, or source-alpha blending for a texture whose

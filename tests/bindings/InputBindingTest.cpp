@@ -289,6 +289,34 @@ TEST_F(InputBindingTest, LayerKeypadOnReleaseAndCountErrors) {
     }
 }
 
+// The keypad switch is the keyboard switch under its older name: either name
+// turns the same listener on and off, and either getter answers for both.
+TEST_F(InputBindingTest, LayerKeypadSwitchIsTheKeyboardSwitch) {
+    ASSERT_EQ(run(R"(
+        layer = cc.Layer:create() scene:addChild(layer)
+        layer:registerScriptKeypadHandler(function(name) note(name) end)
+        layer:setKeypadEnabled(true)
+    )"), "");
+    EXPECT_EQ(eval("tostring(layer:isKeypadEnabled()) .. tostring(layer:isKeyboardEnabled())"), "truetrue");
+    view->onKeyInput(256, 0, 1, 0);
+    view->onKeyInput(256, 0, 0, 0);
+    EXPECT_EQ(flush(), "backClicked");
+
+    // Turned on twice under both names: still one listener, one call per release.
+    ASSERT_EQ(run("layer:setKeyboardEnabled(true) layer:setKeypadEnabled(true)"), "");
+    view->onKeyInput(256, 0, 1, 0);
+    view->onKeyInput(256, 0, 0, 0);
+    EXPECT_EQ(flush(), "backClicked");
+
+    ASSERT_EQ(run("layer:setKeyboardEnabled(false)"), "");
+    EXPECT_EQ(eval("layer:isKeypadEnabled()"), "false");
+    view->onKeyInput(256, 0, 1, 0);
+    view->onKeyInput(256, 0, 0, 0);
+    EXPECT_EQ(flush(), "");
+    EXPECT_EQ(eval("layer:setKeypadEnabled()"),
+              "error: cc.Layer:setKeypadEnabled has wrong number of arguments: 0, was expecting 1\n");
+}
+
 // Node events in order, a replaced handler, update handlers by priority then
 // insertion (one scheduled before its node joined the scene runs once it has),
 // and script timers with ids from 1.

@@ -67,8 +67,8 @@ const MethodCase kMethodCases[] = {
     {"object of another class", "", "n:addChild(d)", "error: invalid arguments in function 'lua_engine_Node_addChild'"},
     {"later argument unreadable", "", "n:addChild(c, {})", "error: invalid arguments in function 'lua_engine_Node_addChild'"},
     {"number for a point", "", "n:setPosition(5)", "error: invalid arguments in function 'lua_engine_Node_setPosition'"},
-    {"self of another class", "", "cc.Node.getTag(d)", "error: invalid arguments in function 'lua_engine_Node_getTag'"},
-    {"self not an object", "", "cc.Node.getTag({})", "error: invalid arguments in function 'lua_engine_Node_getTag'"},
+    {"self of another class", "", "cc.Node.getTag(d)", "error: invalid 'self' in function 'cc.Node:getTag'"},
+    {"self not an object", "", "cc.Node.getTag({})", "error: invalid 'self' in function 'cc.Node:getTag'"},
 };
 
 TEST_F(MethodBindingTest, CasesTable) {
@@ -101,7 +101,7 @@ TEST_F(MethodBindingTest, DeadSelfRaises) {
     lua_setglobal(L, "g");
     EXPECT_EQ(eval("g:getTag()"), "-1");
     stack->removeScriptObjectByObject(node);
-    EXPECT_EQ(eval("g:getTag()"), "error: invalid 'cobj' in function 'lua_engine_Node_getTag'");
+    EXPECT_EQ(eval("g:getTag()"), "error: invalid 'self' in function 'cc.Node:getTag'");
     node->release();
 }
 

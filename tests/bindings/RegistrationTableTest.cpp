@@ -75,6 +75,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/input/InputEvents.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Properties.h"
@@ -338,6 +339,7 @@ const EngineClass kEngineClasses[] = {
     {typeid(engine::LabelTTF), "cc.LabelTTF"},
     {typeid(engine::DrawNode), "cc.DrawNode"},
     {typeid(engine::Director), "cc.Director"},
+    {typeid(engine::Device), "cc.Device"},
     {typeid(engine::Scheduler), "cc.Scheduler"},
     {typeid(engine::EventDispatcher), "cc.EventDispatcher"},
     {typeid(engine::EventListenerCustom), "cc.EventListenerCustom"},

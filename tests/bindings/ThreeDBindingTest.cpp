@@ -110,6 +110,26 @@ TEST_F(ThreeDBindingTest, BoxesAndRays) {
     EXPECT_EQ(corner, engine::Vec3(9, 2, 4)) << "the one vector holds the first corner";
 }
 
+// A box or oriented box given by value is the object's copy: the argument is
+// left as it was, and what is not a box of the kind is refused.
+TEST_F(ThreeDBindingTest, BoxesGivenByValue) {
+    runCases({
+        {"apart", "a = cc.AABB:new({x = 0, y = 0, z = 0}, {x = 1, y = 1, z = 1}) "
+                  "b = cc.AABB:new({x = 2, y = 2, z = 2}, {x = 3, y = 3, z = 3})",
+         "tostring(a:intersects(b))", "false"},
+        {"merged", "a:merge(b)", "v3(a._min) .. ' | ' .. v3(a._max) .. ' ' .. tostring(a:intersects(b))",
+         "0.000 0.000 0.000 | 3.000 3.000 3.000 true"},
+        {"the argument unchanged", "", "v3(b._min)", "2.000 2.000 2.000"},
+        {"an oriented box is not a box", "", "a:merge(cc.OBB:new())",
+         "error: invalid arguments in function 'lua_engine_AABB_merge'"},
+        {"a table is not a box", "", "a:intersects({})",
+         "error: invalid arguments in function 'lua_engine_AABB_intersects'"},
+        {"a ray is no box's self", "", "cc.AABB.isEmpty(cc.Ray:new())",
+         "error: invalid 'self' in function 'lua_engine_3d_AABB_isEmpty'"},
+        {"nor is nil", "", "cc.AABB.isEmpty(nil)", "error: invalid 'self' in function 'lua_engine_3d_AABB_isEmpty'"},
+    });
+}
+
 TEST_F(ThreeDBindingTest, CountErrors) {
     ASSERT_EQ(run("b = cc.AABB:new() o = cc.OBB:new() r = cc.Ray:new() s = cc.Sprite3D:create(model)"), "");
     const struct {

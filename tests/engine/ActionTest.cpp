@@ -180,6 +180,39 @@ void expectSamePose(const Pose& a, const Pose& b, const std::string& where) {
 
 // A reverse run from where the action ended passes through the same poses
 // backwards: at progress u it shows what the action showed at 1 - u.
+// Every action of a tag goes, those of other tags and other nodes stay; the
+// node an action started on stays known after it stops, and the game's flags
+// are the action's own.
+TEST_F(ActionTest, TaggedActionsGoTogetherAndTheOriginalTargetStays) {
+    Node* node = runningNode();
+    Node* other = runningNode();
+    const auto tagged = [](int tag) {
+        auto* action = DelayTime::create(10.f);
+        action->setTag(tag);
+        return action;
+    };
+    node->runAction(tagged(1));
+    node->runAction(tagged(1));
+    node->runAction(tagged(2));
+    other->runAction(tagged(1));
+    auto* kept = node->runAction(tagged(3));
+    kept->setFlags(0x5u);
+    manager()->removeAllActionsByTag(1, node);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    manager()->removeAllActionsByTag(4, node);   // none of that tag: nothing happens
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+
+    kept->retain();
+    EXPECT_EQ(kept->getFlags(), 0x5u);
+    node->stopAction(kept);
+    EXPECT_EQ(kept->getTarget(), nullptr);
+    EXPECT_EQ(kept->getOriginalTarget(), node);
+    kept->release();
+    node->onExit();
+    other->onExit();
+}
+
 TEST_F(ActionTest, AReverseRetracesItsActionBackwards) {
     using namespace engine;
     struct Case {

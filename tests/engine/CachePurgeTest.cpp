@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/BlendNodes.h"
+#include "engine/scene/MenuItemSprite.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "support/ImageEncoder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -68,6 +71,60 @@ TEST_F(CachePurgeTest, FramesThenTexturesHeldElsewhereStay) {
     EXPECT_EQ(frames->removeUnusedSpriteFrames(), 1u);
     EXPECT_EQ(textures->removeUnusedTextures(), 1u);
     EXPECT_EQ(frames->size(), 0u);
+}
+
+// An unbound load still brings its texture to the cache; only its callback
+// (and that of no other file) is dropped uncalled.
+TEST_F(CachePurgeTest, UnboundLoadsCacheTheirTextureAndCallNothing) {
+    testsupport::TempDir dir;
+    const std::vector<unsigned char> png = testsupport::encodeBlankPng(4, 2);
+    const std::string a = dir.write("a.png", std::string(png.begin(), png.end()));
+    const std::string b = dir.write("b.png", std::string(png.begin(), png.end()));
+    std::vector<std::string> calls;
+    textures->addImageAsync(a, [&](Texture2D*) { calls.push_back("a"); });
+    textures->addImageAsync(a, [&](Texture2D*) { calls.push_back("a again"); });
+    textures->addImageAsync(b, [&](Texture2D*) { calls.push_back("b"); });
+    textures->unbindImageAsync(a);
+    ASSERT_TRUE(testsupport::pumpMainThreadUntil([&] { return !calls.empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testsupport::pumpMainThreadUntil([&] { return textures->getTextureForKey(a) != nullptr; },
+                                                 std::chrono::seconds(10)));
+    EXPECT_EQ(calls, std::vector<std::string>{"b"});
+    EXPECT_EQ(textures->getDescription(), "<TextureCache | Number of textures = 2>");
+    EXPECT_NE(textures->getCachedTextureInfo().find("4 x 2"), std::string::npos);
+
+    textures->removeAllTextures();
+    textures->addImageAsync(a, [&](Texture2D*) { calls.push_back("late"); });
+    textures->unbindAllImageAsync();
+    ASSERT_TRUE(testsupport::pumpMainThreadUntil([&] { return textures->getTextureForKey(a) != nullptr; },
+                                                 std::chrono::seconds(10)));
+    EXPECT_EQ(calls, std::vector<std::string>{"b"});
+}
+
+// A batch node holds the texture its sprites share; a menu image item takes
+// each of its images from a frame.
+TEST_F(CachePurgeTest, BatchNodeTextureAndMenuImagesFromFrames) {
+    Texture2D* shared = texture("shared.png");
+    auto* batch = engine::SpriteBatchNode::createWithTexture(shared);
+    EXPECT_EQ(batch->getTexture(), shared);
+    EXPECT_EQ(shared->getReferenceCount(), 2u);
+    batch->addChild(engine::Node::create());
+    engine::Node* second = engine::Node::create();
+    batch->addChild(second);
+    batch->removeChildAtIndex(5, true);   // out of range: nothing
+    batch->removeChildAtIndex(0, true);
+    ASSERT_EQ(batch->getChildrenCount(), 1u);
+    EXPECT_EQ(batch->getChildren()[0], second);
+    batch->setTexture(nullptr);
+    EXPECT_EQ(shared->getReferenceCount(), 1u);
+
+    auto* item = engine::MenuItemImage::create();
+    SpriteFrame* frame = SpriteFrame::createWithTexture(shared, engine::Rect(0, 0, 2, 2));
+    item->setSelectedSpriteFrame(frame);
+    item->setDisabledSpriteFrame(frame);
+    ASSERT_NE(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getSelectedImage()->getContentSize(), engine::Size(2, 2));
+    item->setDisabledSpriteFrame(nullptr);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
 }
 
 TEST_F(CachePurgeTest, ReplacingAFrameReleasesTheOldOne) {

@@ -13,6 +13,9 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/app/GLView.h"
+#include "engine/actions/ActionMotion.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/renderer/GLRecorder.h"
 #include "engine/scene/Scene.h"
 
 using engine::Director;
@@ -209,6 +212,174 @@ TEST_F(DirectorTest, ClockDeltaStartsAtZeroAndRestartsWithAnimation) {
     ASSERT_EQ(deltas.size(), 5u);
     EXPECT_EQ(deltas, (std::vector<float>{0.f, 0.25f, 0.f, 0.125f, 0.5f}));
     EXPECT_EQ(director->getTotalFrames(), 5u);
+}
+
+// A zero delta asked for once, the frame rate its delta gives, the clear colour
+// of every frame and the projection each frame loads.
+TEST_F(DirectorTest, FrameSettingsReachTheNextFrame) {
+    using namespace std::chrono;
+    auto now = steady_clock::time_point(seconds(100));
+    engine::Clock::setSource([&] { return now; });
+    auto* view = new FakeView;
+    director->setOpenGLView(view);
+    view->release();
+    std::vector<float> deltas;
+    int target = 0;
+    director->getScheduler()->scheduleUpdate(&target, 0, false, [&](float dt) { deltas.push_back(dt); });
+    director->mainLoop();
+    now += milliseconds(250);
+    director->setNextDeltaTimeZero(true);
+    director->mainLoop();
+    EXPECT_FALSE(director->isNextDeltaTimeZero());
+    EXPECT_EQ(director->getFrameRate(), 0.f);
+    now += milliseconds(250);
+    director->mainLoop();
+    EXPECT_EQ(deltas, (std::vector<float>{0.f, 0.f, 0.25f}));
+    EXPECT_FLOAT_EQ(director->getFrameRate(), 4.f);
+    EXPECT_GE(director->getSecondsPerFrame(), 0.f);
+
+    engine::GLRecorder recorder;
+    director->setClearColor(engine::Color4F{0.25f, 0.5f, 0.75f, 1.f});
+    director->mainLoop(0.f);
+    ASSERT_EQ(recorder.callsNamed("glClearColor").size(), 1u);
+    EXPECT_EQ(recorder.callsNamed("glClearColor")[0]->args, (std::vector<double>{0.25, 0.5, 0.75, 1}));
+
+    // Where the win size's centre and top-right corner land in clip space.
+    const auto clip = [&](float x, float y) {
+        const engine::Mat4& m = director->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        engine::Vec4 p;
+        m.transformVector(engine::Vec4(x, y, 0, 1), &p);
+        return engine::Vec2(p.x / p.w, p.y / p.w);
+    };
+    engine::Mat4 custom;
+    custom.m[0] = 3;
+    struct Case {
+        const char* what;
+        Director::Projection projection;
+        engine::Vec2 centre, corner;
+    } cases[] = {
+        {"2D", Director::Projection::_2D, {0, 0}, {1, 1}},
+        {"3D: the plane z = 0 fills the view as 2D does", Director::Projection::_3D, {0, 0}, {1, 1}},
+        {"custom: left as loaded", Director::Projection::CUSTOM, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->setProjection(c.projection);
+        if (c.projection == Director::Projection::CUSTOM)
+            director->loadMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, custom);
+        director->mainLoop(0.f);
+        EXPECT_EQ(director->getProjection(), c.projection);
+        if (c.projection == Director::Projection::CUSTOM) {
+            EXPECT_EQ(director->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION), custom);
+            continue;
+        }
+        EXPECT_NEAR(clip(480, 320).x, c.centre.x, 1e-4);
+        EXPECT_NEAR(clip(480, 320).y, c.centre.y, 1e-4);
+        EXPECT_NEAR(clip(960, 640).x, c.corner.x, 1e-4);
+        EXPECT_NEAR(clip(960, 640).y, c.corner.y, 1e-4);
+    }
+}
+
+struct CountedNode : engine::Node {
+    void draw(engine::Renderer*, const engine::Mat4&, uint32_t) override { ++draws; }
+    int draws = 0;
+};
+
+// The notification node is drawn every frame over whatever scene runs, and
+// held until replaced.
+TEST_F(DirectorTest, NotificationNodeIsDrawnOverEveryScene) {
+    auto* view = new FakeView;
+    director->setOpenGLView(view);
+    view->release();
+    auto* node = new CountedNode;
+    director->setNotificationNode(node);
+    node->release();
+    director->mainLoop(0.f);   // no scene yet
+    director->runWithScene(engine::Scene::create());
+    director->mainLoop(0.f);
+    director->replaceScene(engine::Scene::create());
+    director->mainLoop(0.f);
+    EXPECT_EQ(node->draws, 3);
+    EXPECT_FALSE(node->isRunning());
+    EXPECT_EQ(director->getNotificationNode(), node);
+    node->retain();
+    director->setNotificationNode(nullptr);
+    director->mainLoop(0.f);
+    EXPECT_EQ(node->draws, 3);
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    node->release();
+}
+
+// A scheduler, action manager or dispatcher set in place of the director's own
+// serves from then on; actions keep running across a scheduler change.
+TEST_F(DirectorTest, ReplacedSchedulerTakesTheActionsAlong) {
+    director->runWithScene(engine::Scene::create());
+    director->mainLoop(0.f);
+    auto* mover = engine::Node::create();
+    director->getRunningScene()->addChild(mover);
+    mover->runAction(engine::MoveBy::create(1.f, engine::Vec2(100, 0)));
+    director->mainLoop(0.f);   // the action starts
+    auto* scheduler = new engine::Scheduler;
+    engine::Scheduler* old = director->getScheduler();
+    int oldTicks = 0;
+    old->scheduleUpdate(&oldTicks, 0, false, [&](float) { ++oldTicks; });
+    director->setScheduler(scheduler);
+    scheduler->release();
+    EXPECT_EQ(director->getScheduler(), scheduler);
+    EXPECT_EQ(mover->getScheduler(), scheduler);
+    director->mainLoop(0.5f);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 50.f);
+    EXPECT_EQ(oldTicks, 0);
+
+    // A node keeps the manager of its first action; nodes that start acting
+    // later get the new one, which the scheduler now updates.
+    auto* actions = new engine::ActionManager;
+    director->setActionManager(actions);
+    actions->release();
+    auto* late = engine::Node::create();
+    director->getRunningScene()->addChild(late);
+    late->runAction(engine::MoveBy::create(1.f, engine::Vec2(0, 100)));
+    director->mainLoop(0.f);
+    director->mainLoop(0.25f);
+    EXPECT_FLOAT_EQ(late->getPositionY(), 25.f);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 50.f);   // the old manager is no longer updated
+
+    director->setScheduler(nullptr);
+    EXPECT_EQ(director->getScheduler(), scheduler);
+}
+
+TEST_F(DirectorTest, CleanupGoesToTheSceneReplacedOrPoppedNotPushed) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool cleanup;
+    } steps[] = {
+        {"replace", [&] { director->replaceScene(engine::Scene::create()); }, true},
+        {"push", [&] { director->pushScene(engine::Scene::create()); }, false},
+        {"pop", [&] { director->popScene(); }, true},
+    };
+    EXPECT_FALSE(director->isSendCleanupToScene());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(director->isSendCleanupToScene(), step.cleanup);
+        director->mainLoop(0.f);
+    }
+}
+
+// The scissor box is given in design points and set in frame pixels, as the
+// view port is.
+TEST_F(DirectorTest, ScissorInPointsBecomesPixelsOfTheFrame) {
+    auto* view = new FakeView;   // 960 x 640
+    view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::EXACT_FIT);
+    engine::GLRecorder recorder;
+    EXPECT_FALSE(view->isScissorEnabled());
+    view->setScissorInPoints(10, 20, 30.5f, 40);
+    EXPECT_TRUE(view->isScissorEnabled());
+    ASSERT_EQ(recorder.callsNamed("glScissor").size(), 1u);
+    EXPECT_EQ(recorder.callsNamed("glScissor")[0]->args, (std::vector<double>{20, 40, 61, 80}));
+    EXPECT_EQ(view->getRetinaFactor(), 1);
+    view->release();
 }
 
 TEST_F(DirectorTest, EndTearsDownOnTheNextLoop) {

@@ -59,6 +59,16 @@ TEST_F(DrawNodeShapesTest, PointListCallsRecordTheirShape) {
          Kind::Lines, 7, 1, true},
         {"triangle", [](DrawNode* n) { n->drawTriangle({0, 0}, {1, 0}, {0, 1}, kRed); }, Kind::SolidPoly, 3, 0, false},
         {"one point", [](DrawNode* n) { n->drawPoint({0, 0}, 3.f, kRed); }, Kind::Points, 1, 3, false},
+        {"quadratic Bezier in 4 segments", [](DrawNode* n) { n->drawQuadBezier({0, 0}, {5, 10}, {10, 0}, 4, kRed); },
+         Kind::Lines, 5, 1, false},
+        {"cubic Bezier in 3 segments",
+         [](DrawNode* n) { n->drawCubicBezier({0, 0}, {0, 10}, {10, 10}, {10, 0}, 3, kRed); }, Kind::Lines, 4, 1,
+         false},
+        {"lines of a set width", [](DrawNode* n) {
+             n->setLineWidth(0.f);   // refused
+             n->setLineWidth(3.f);
+             n->drawRect({0, 0}, {4, 3}, kRed);
+         }, Kind::Lines, 4, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +99,18 @@ TEST_F(DrawNodeShapesTest, RecordedValuesAreThePointsGiven) {
     EXPECT_EQ(node->getShapes()[1].color, kBlue);
 }
 
+// The curves start at the origin, end at the destination and pass where
+// their formulas put them halfway.
+TEST_F(DrawNodeShapesTest, BezierCurvesPassThroughTheirPoints) {
+    DrawNode* node = DrawNode::create();
+    node->drawQuadBezier({0, 0}, {5, 10}, {10, 0}, 2, kRed);
+    node->drawCubicBezier({0, 0}, {0, 8}, {8, 8}, {8, 0}, 2, kBlue);
+    ASSERT_EQ(node->getShapes().size(), 2u);
+    EXPECT_EQ(node->getShapes()[0].vertices, (std::vector<Vec2>{{0, 0}, {5, 5}, {10, 0}}));
+    EXPECT_EQ(node->getShapes()[1].vertices, (std::vector<Vec2>{{0, 0}, {4, 6}, {8, 0}}));
+    EXPECT_EQ(node->getLineWidth(), 1.f);
+}
+
 TEST_F(DrawNodeShapesTest, NothingToDrawRecordsNothing) {
     const std::function<void(DrawNode*)> calls[] = {
         [](DrawNode* n) { n->drawPoints(kTriangle, 0, kRed); },
@@ -97,6 +119,8 @@ TEST_F(DrawNodeShapesTest, NothingToDrawRecordsNothing) {
         [](DrawNode* n) { n->drawSolidPoly(kTriangle, 0, kRed); },
         [](DrawNode* n) { n->drawPolygon(kTriangle, -3, kRed, 1.f, kRed); },
         [](DrawNode* n) { n->drawCardinalSpline(zigzag(), 0.5f, 0, kRed); },
+        [](DrawNode* n) { n->drawQuadBezier({0, 0}, {1, 1}, {2, 0}, 0, kRed); },
+        [](DrawNode* n) { n->drawCubicBezier({0, 0}, {1, 1}, {2, 1}, {3, 0}, DrawNode::kMaxSplineSegments + 1, kRed); },
         [](DrawNode* n) { n->drawCardinalSpline(zigzag(), 0.5f, DrawNode::kMaxSplineSegments + 1, kRed); },
         [](DrawNode* n) { n->drawCatmullRom(PointArray::create(0), 8, kRed); },
         [](DrawNode* n) { n->drawCatmullRom(nullptr, 8, kRed); },

@@ -1,11 +1,13 @@
 // Custom events: listener order, changes during a dispatch, stopping, enabling.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/scene/Node.h"
 
 using engine::EventCustom;
 using engine::EventDispatcher;
@@ -81,6 +83,48 @@ TEST_F(EventDispatcherTest, StopPropagationAndEnabling) {
     dispatcher->setEnabled(false);
     dispatcher->dispatchCustomEvent("go");
     EXPECT_EQ(calls, (std::vector<std::string>{"live"}));
+}
+
+// Listeners owned by a node are held with it (and with an ancestor when the
+// hold is recursive), fixed priorities can change, and a type's listeners
+// can all go at once.
+TEST_F(EventDispatcherTest, HeldTargetsNewPrioritiesAndRemovalByType) {
+    engine::Node* parent = engine::Node::create();
+    engine::Node* child = engine::Node::create();
+    parent->addChild(child);
+    const auto listener = [this](const char* label) {
+        return EventListenerCustom::create("go", [this, label](EventCustom*) { calls.push_back(label); });
+    };
+    EventListenerCustom* c = listener("c");
+    dispatcher->addEventListenerWithFixedPriority(listener("a"), 1, parent);
+    dispatcher->addEventListenerWithFixedPriority(listener("b"), 2, child);
+    dispatcher->addEventListenerWithFixedPriority(c, 3);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> calls;
+    } steps[] = {
+        {"all", [] {}, {"a", "b", "c"}},
+        {"the parent held alone", [&] { dispatcher->pauseEventListenersForTarget(parent); }, {"b", "c"}},
+        {"resumed", [&] { dispatcher->resumeEventListenersForTarget(parent); }, {"a", "b", "c"}},
+        {"held with its descendants", [&] { dispatcher->pauseEventListenersForTarget(parent, true); }, {"c"}},
+        {"the child let go", [&] { dispatcher->resumeEventListenersForTarget(child); }, {"b", "c"}},
+        {"c moved first", [&] {
+             dispatcher->resumeEventListenersForTarget(parent, true);
+             dispatcher->setPriority(c, -1);
+         }, {"c", "a", "b"}},
+        {"priority 0 refused", [&] { dispatcher->setPriority(c, 0); }, {"c", "a", "b"}},
+        {"the custom listeners removed", [&] {
+             dispatcher->removeEventListenersForType(engine::EventListener::Type::CUSTOM);
+         }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        calls.clear();
+        step.act();
+        dispatcher->dispatchCustomEvent("go");
+        EXPECT_EQ(calls, step.calls);
+    }
 }
 
 TEST_F(EventDispatcherTest, DispatcherKeepsItsListenersAlive) {

@@ -188,6 +188,43 @@ TEST_F(FrameCacheTest, AnimateSwitchesFramesEachLoopAndRestoresTheOriginal) {
     sprite->onExit();
 }
 
+// An animate given another animation plays its frames for its duration; a
+// frame taken from a texture's rectangle, and the game's values on a frame.
+TEST_F(FrameCacheTest, AnimateTakesAnotherAnimation) {
+    cache->addSpriteFrames(sheet());
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("f0");
+    sprite->onEnter();
+    auto* first = engine::Animation::createWithSpriteFrames({cache->getSpriteFrame("f1")}, 0.1f, 1);
+    auto* second = engine::Animation::createWithSpriteFrames(
+        {cache->getSpriteFrame("f2"), cache->getSpriteFrame("f3")}, 0.25f, 1);
+    auto* animate = engine::Animate::create(first);
+    animate->setAnimation(second);
+    animate->setAnimation(nullptr);   // refused
+    EXPECT_EQ(animate->getAnimation(), second);
+    EXPECT_FLOAT_EQ(animate->getDuration(), 0.5f);
+    sprite->runAction(animate);
+    auto* manager = engine::Director::getInstance()->getActionManager();
+    manager->update(0.f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(cache->getSpriteFrame("f2")));
+    manager->update(0.3f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(cache->getSpriteFrame("f3")));
+    sprite->onExit();
+
+    engine::Texture2D* texture = cache->getSpriteFrame("f1")->getTexture();
+    first->addSpriteFrameWithTexture(texture, engine::Rect(0, 0, 2, 1));
+    first->addSpriteFrameWithTexture(nullptr, engine::Rect(0, 0, 2, 1));   // nothing
+    ASSERT_EQ(first->getFrames().size(), 2u);
+    EXPECT_EQ(first->getFrames()[1]->getSpriteFrame()->getRect().size, engine::Size(2, 1));
+    EXPECT_EQ(first->getFrames()[1]->getSpriteFrame()->getTexture(), texture);
+
+    engine::AnimationFrame* frame = first->getFrames()[0];
+    EXPECT_TRUE(frame->getUserInfo().empty());
+    engine::ValueMap info;
+    info["hit"] = engine::Value(3);
+    frame->setUserInfo(info);
+    EXPECT_EQ(frame->getUserInfo().at("hit").asInt(), 3);
+}
+
 // A clone shares the texture and copies the settings; later changes to either
 // frame leave the other as it was.
 TEST(SpriteFrameTest, ACloneSharesTheTextureAndKeepsItsOwnSettings) {

@@ -94,6 +94,8 @@ TEST(HandOverTest, FunctionsRunAfterTheFrameTimersAndFromTheDirectorsLoop) {
     // The timer refers to this test's locals: it goes with them.
     scheduler->unschedule("t", &target);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "handed over"}));
+    // The timer points at this test's locals: later tests share the director.
+    scheduler->unschedule("t", &target);
 }
 
 }  // namespace

@@ -315,6 +315,38 @@ TEST(Texture2D, KeepsPixelsOfTheirFormatAndSizeOnly) {
     EXPECT_EQ(engine::Texture2D::createWithData({}, 0, 0, Format::RGBA8888), nullptr);
 }
 
+// Mipmaps asked for once are built after every upload of the pixels: now when
+// the texture is on the current context, else at its upload, and again on a
+// new context.
+TEST(Texture2D, MipmapsFollowEveryUpload) {
+    engine::Texture2D* texture = engine::Texture2D::createWithData(Bytes(16, 9), 2, 2, Format::RGBA8888);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->hasMipmaps());
+    texture->generateMipmap();   // no context: only remembered
+    EXPECT_TRUE(texture->hasMipmaps());
+    const auto names = [](const engine::GLRecorder& recorder) {
+        std::vector<std::string> out;
+        for (const auto& call : recorder.calls()) {
+            if (call.name == "glTexImage2D" || call.name == "glGenerateMipmap") out.push_back(call.name);
+        }
+        return out;
+    };
+    {
+        engine::GLRecorder recorder;
+        texture->getName();
+        texture->generateMipmap();   // uploaded: built again at once
+        EXPECT_EQ(names(recorder), (std::vector<std::string>{"glTexImage2D", "glGenerateMipmap", "glGenerateMipmap"}));
+    }
+    {
+        engine::GLRecorder recorder;   // a new context: the upload builds them
+        texture->getName();
+        EXPECT_EQ(names(recorder), (std::vector<std::string>{"glTexImage2D", "glGenerateMipmap"}));
+    }
+    EXPECT_EQ(texture->getContentSizeInPixels().width, 2.f);
+    EXPECT_NE(texture->getDescription().find("Dimensions = 2 x 2"), std::string::npos);
+    texture->release();
+}
+
 TEST(Image, ReadsFilesThroughFileUtils) {
     testsupport::TempDir dir;
     Bytes file = testsupport::encodePng(pngOf(1, 1, 2, 8, {7, 8, 9}));

@@ -72,6 +72,46 @@ TEST_F(NodeGeometryTest, NodeToParentPlacesTheAnchorAtThePosition) {
     }
 }
 
+// The halves of the rotation: skew X turns the y axis, skew Y the x axis;
+// equal halves are the plain rotation, and setRotation sets both again.
+TEST_F(NodeGeometryTest, RotationHalvesTurnOneAxisEach) {
+    struct Case {
+        const char* what;
+        float skewX, skewY;
+        Vec2 xAxis, yAxis;  // where (1, 0) and (0, 1) land (position at the origin)
+    } cases[] = {
+        {"none", 0, 0, {1, 0}, {0, 1}},
+        {"skew X turns only the y axis", 90, 0, {1, 0}, {1, 0}},
+        {"skew Y turns only the x axis", 0, 90, {0, -1}, {0, 1}},
+        {"equal halves: the rotation", 90, 90, {0, -1}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = Node::create();
+        node->setRotation(45);
+        node->setRotationSkewX(c.skewX);
+        node->setRotationSkewY(c.skewY);
+        EXPECT_EQ(node->getRotationSkewX(), c.skewX);
+        EXPECT_EQ(node->getRotationSkewY(), c.skewY);
+        EXPECT_EQ(node->getRotation(), c.skewX);
+        engine::Vec3 x(1, 0, 0), y(0, 1, 0);
+        node->getNodeToParentTransform().transformPoint(&x);
+        node->getNodeToParentTransform().transformPoint(&y);
+        expectNear({x.x, x.y}, c.xAxis, "x axis");
+        expectNear({y.x, y.y}, c.yAxis, "y axis");
+        node->setRotation(30);
+        EXPECT_EQ(node->getRotationSkewY(), 30.f);
+    }
+}
+
+TEST_F(NodeGeometryTest, ColourLayerChangesOneSideAtATime) {
+    auto* layer = engine::LayerColor::create(engine::Color4B{1, 2, 3, 4}, 100, 50);
+    layer->changeWidth(30);
+    EXPECT_EQ(layer->getContentSize(), Size(30, 50));
+    layer->changeHeight(70);
+    EXPECT_EQ(layer->getContentSize(), Size(30, 70));
+}
+
 TEST_F(NodeGeometryTest, WorldSpaceComposesEveryAncestor) {
     Node* root = Node::create();
     Node* mid = Node::create();

@@ -56,10 +56,12 @@ RECORDS = {
     "engine::Vec2", "engine::Vec3", "engine::Vec4", "engine::Size", "engine::Rect",
     "engine::Quaternion", "engine::Mat4", "engine::Color3B", "engine::Color4B",
     "engine::Color4F", "engine::BlendFunc", "engine::Quad3", "engine::PhysicsMaterial",
-    "engine::FontDefinition", "engine::AffineTransform", VALUE_MAP, VALUE_VECTOR,
+    "engine::FontDefinition", "engine::AffineTransform", "engine::Data", VALUE_MAP, VALUE_VECTOR,
 }
 WRITE_ONLY_RECORDS = {"engine::Value", "engine::TTFConfig"}
 READ_ONLY_RECORDS = {"engine::NavMeshAgentParam"}
+# Registered classes whose values scripts hold as objects: read by value as a copy.
+OBJECTS_BY_VALUE = {"engine::AABB", "engine::OBB", "engine::Ray"}
 # Element types of std::vector lists: read and written, or written only.
 LIST_ELEMENTS = {STRING_TYPE, "int", "float", "engine::Vec3"}
 STRING = re.compile(r"^std::(__cxx11::)?basic_string<char(, std::char_traits<char>, std::allocator<char>)?>$")
@@ -249,6 +251,8 @@ class TypeClassifier:
             return None
         if n in RECORDS or (reading and n in READ_ONLY_RECORDS) or (not reading and n in WRITE_ONLY_RECORDS):
             return None
+        if reading and n in OBJECTS_BY_VALUE and n in self.registered:
+            return None
         m = re.match(r"^engine::Vector<(.*) \*>$", n)
         if m:
             return None if m.group(1) in self.registered else "a list of '%s', a class scripts do not know" % m.group(1)
@@ -260,13 +264,28 @@ class TypeClassifier:
             inner = m.group(1)
             if inner in LIST_ELEMENTS:
                 return None
-            if not reading and inner.endswith(" *") and inner[:-2] in self.registered:
+            if inner.endswith(" *") and inner[:-2] in self.registered:
                 return None
             return "a list of '%s' has no %s" % (inner, "reader" if reading else "writer")
-        m = re.match(r"^std::function<(.*)>$", n)
-        if m:
-            return "a callback ('%s'); its handlers are set through the listener functions" % n
+        if re.match(r"^std::function<.*>$", n):
+            return self.callback(t, n) if reading else "returns a callback ('%s')" % n
         return "'%s' has no %s" % (n, "reader" if reading else "writer")
+
+    def callback(self, t, n):
+        """None when a script function can stand for the std::function t: its
+        result is nothing, a boolean or a whole number and every argument has a
+        writer (bindings/LuaCallback.h); else the reason."""
+        signature = t.get_template_argument_type(0).get_canonical()
+        if signature.kind != ci.TypeKind.FUNCTIONPROTO:
+            return "a callback ('%s') of no known signature" % n
+        result = signature.get_result().get_canonical()
+        if result.kind != ci.TypeKind.VOID and self.name(result) not in INTEGERS and result.kind != ci.TypeKind.ENUM:
+            return "a callback ('%s') whose result a script function cannot give" % n
+        for argument in signature.argument_types():
+            reason = self.result(argument)
+            if reason:
+                return "a callback ('%s') with an argument scripts cannot take: %s" % (n, reason)
+        return None
 
     def argument(self, t):
         t = t.get_canonical()
