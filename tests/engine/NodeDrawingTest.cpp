@@ -1051,24 +1051,10 @@ TEST_F(NodeDrawingTest, CheckBoxAndSliderDrawTheImagesOfTheirState) {
     TextureCache::getInstance()->removeAllTextures();
 }
 
-// The colour (red, green, blue, alpha) of the most opaque pixel of the last
-// label written; labels write their rows blue first (GL_BGRA).
-std::array<unsigned, 4> inkOfLastLabel(const GLRecorder& gl) {
-    const auto uploads = gl.callsNamed("glTexSubImage2D");
-    std::array<unsigned, 4> ink{0, 0, 0, 0};
-    if (uploads.empty()) return ink;
-    EXPECT_EQ(uploads.back()->args[6], GL_BGRA);
-    const std::vector<unsigned char>& pixels = uploads.back()->pixels;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        if (pixels[i + 3] > ink[3]) ink = {pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]};
-    }
-    return ink;
-}
-
-// A text field and an edit box: the label's quad as high as the font of what
-// shows (text or place-holder), the colour its texture is written in, the edit
-// box's nine-sliced background, and a caret while the entry has the input method:
-// a bar of the font's size in the text's colour, after the text.
+// A text field and an edit box: the label's glyphs about as high as the font of
+// what shows (text or place-holder) and in its colour, the edit box's
+// nine-sliced background, and a caret while the entry has the input method: a
+// bar of the font's size in the text's colour, after the text.
 TEST_F(NodeDrawingTest, TextEntriesDrawTheirTextPlaceHolderAndCaret) {
     testsupport::TempDir dir;
     const std::string background = imageFile(dir, "field.png", 9, 9);
@@ -1130,10 +1116,20 @@ TEST_F(NodeDrawingTest, TextEntriesDrawTheirTextPlaceHolderAndCaret) {
         ASSERT_EQ(draws.size(), expected);
         size_t next = 0;
         if (c.backgroundVertices) EXPECT_EQ(draws[next++]->array(0)->vertexCount(), c.backgroundVertices);
+        // The label: a quad per glyph, in the colour of what shows, about as high
+        // as its font.
         const GLRecordedCall* label = draws[next++];
-        ASSERT_EQ(label->array(0)->vertexCount(), 4u);
-        EXPECT_EQ(vertexOf(*label, 3).y - vertexOf(*label, 0).y, c.labelHeight);
-        EXPECT_EQ(inkOfLastLabel(gl), c.ink);
+        const size_t vertices = label->indices.size() / 6 * 4;
+        ASSERT_GE(vertices, 4u);
+        float lowest = 1e9f, highest = -1e9f;
+        for (size_t v = 0; v < vertices; ++v) {
+            const Vertex vertex = vertexOf(*label, v);
+            lowest = std::min(lowest, vertex.y);
+            highest = std::max(highest, vertex.y);
+            EXPECT_EQ((std::array<unsigned, 4>{vertex.r, vertex.g, vertex.b, vertex.a}), c.ink) << "vertex " << v;
+        }
+        EXPECT_GT(highest - lowest, c.labelHeight / 2);
+        EXPECT_LE(highest - lowest, c.labelHeight * 1.5f);
         if (c.caret) {
             const GLRecordedCall* caret = draws[next++];
             ASSERT_EQ(caret->array(0)->vertexCount(), 4u);
