@@ -7,9 +7,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
-#include "engine/network/HttpClient.h"
+#include "engine/network/HttpGet.h"
 #include "engine/network/HttpRequest.h"
-#include "engine/network/HttpResponse.h"
 #include "updater/ZipExtract.h"
 
 namespace engine::extension {
@@ -18,25 +17,6 @@ namespace {
 
 // Version files are a few bytes; packages are bounded only by the client's own limits.
 constexpr size_t kMaxVersionBytes = 4096;
-
-// Sends a GET; the callback gets (fetched, body) on the main thread. The
-// manager is retained until then.
-network::HttpRequest* fetch(AssetsManager* manager, const std::string& url, size_t maxBytes,
-                            std::function<void(bool, std::string)> done) {
-    manager->retain();
-    auto* request = new network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(network::HttpRequest::Type::GET);
-    request->setMaxResponseBytes(maxBytes);
-    request->setResponseCallback([manager, done](network::HttpClient*, network::HttpResponse* response) {
-        const bool fetched = response->isSucceed() && response->getResponseCode() == 200;
-        done(fetched, fetched ? response->getResponseDataString() : std::string());
-        manager->release();
-    });
-    network::HttpClient::getInstance()->sendImmediate(request);
-    request->release();   // the client holds it until the callback
-    return request;
-}
 
 constexpr const char* kProgressKey = "assets manager package progress";
 
@@ -81,8 +61,10 @@ void AssetsManager::start(bool download) {
     if (_busy) return;
     _busy = true;
     _newVersion.clear();
-    fetch(this, _versionFileUrl, kMaxVersionBytes,
-          [this, download](bool fetched, std::string version) { onVersion(fetched, version, download); });
+    network::sendGet(this, _versionFileUrl, kMaxVersionBytes,
+                     [this, download](bool fetched, std::string version, std::string) {
+                         onVersion(fetched, version, download);
+                     });
 }
 
 void AssetsManager::onVersion(bool fetched, const std::string& version, bool download) {
@@ -95,7 +77,8 @@ void AssetsManager::onVersion(bool fetched, const std::string& version, bool dow
     }
     progress(0);
     _reportedPercent = 0;
-    _package = fetch(this, _packageUrl, 0, [this](bool packaged, std::string bytes) { onPackage(packaged, bytes); });
+    _package = network::sendGet(this, _packageUrl, 0,
+                                [this](bool packaged, std::string bytes, std::string) { onPackage(packaged, bytes); });
     _package->retain();
     Director::getInstance()->getScheduler()->schedule([this](float) { reportDownload(); }, this, 0.f, false,
                                                       kProgressKey);

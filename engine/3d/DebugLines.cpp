@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/RetainedProgram.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -30,11 +31,7 @@ void main() {
 )";
 
 GLProgram* lineProgram() {
-    static GLProgram* program = [] {
-        GLProgram* made = GLProgram::createWithByteArrays(kLineVertex, kLineFragment);
-        if (made) made->retain();
-        return made;
-    }();
+    static GLProgram* program = retainedProgram(kLineVertex, kLineFragment);
     return program;
 }
 

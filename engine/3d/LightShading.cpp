@@ -7,6 +7,7 @@
 #include "engine/3d/Light3D.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/RetainedProgram.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
@@ -179,13 +180,13 @@ void normalMatrixOf(const Mat4& model, float out[9]) {
 
 }  // namespace
 
+GLProgram* retainedLitProgram(const char* fragmentMain) {
+    const std::string fragment = std::string(kLitFragmentHeader) + fragmentMain;
+    return retainedProgram(kLitVertexShader, fragment.c_str());
+}
+
 GLProgram* litMeshProgram() {
-    static GLProgram* program = [] {
-        const std::string fragment = std::string(kLitFragmentHeader) + kMeshFragmentMain;
-        GLProgram* made = GLProgram::createWithByteArrays(kLitVertexShader, fragment.c_str());
-        if (made) made->retain();
-        return made;
-    }();
+    static GLProgram* program = retainedLitProgram(kMeshFragmentMain);
     return program;
 }
 

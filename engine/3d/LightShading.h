@@ -42,6 +42,11 @@ extern const char* const kLitVertexShader;
 // vec3 normal)` for a fragment shader; begins with the #version line.
 extern const char* const kLitFragmentHeader;
 
+// A lit program of kLitVertexShader and kLitFragmentHeader followed by
+// fragmentMain (a main() that calls lightColour), retained for its maker, which
+// keeps it for the process. Null when it cannot be made.
+GLProgram* retainedLitProgram(const char* fragmentMain);
+
 // The program 3D sprites draw their meshes with: kLitVertexShader and a
 // fragment shader giving lightColour(texel (u_texture) * u_color); made on
 // first use and kept for the process. Null when it cannot be made.

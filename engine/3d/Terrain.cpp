@@ -50,12 +50,7 @@ void main() {
 )";
 
 GLProgram* groundProgram() {
-    static GLProgram* program = [] {
-        const std::string fragment = std::string(kLitFragmentHeader) + kGroundFragmentMain;
-        GLProgram* made = GLProgram::createWithByteArrays(kLitVertexShader, fragment.c_str());
-        if (made) made->retain();
-        return made;
-    }();
+    static GLProgram* program = retainedLitProgram(kGroundFragmentMain);
     return program;
 }
 

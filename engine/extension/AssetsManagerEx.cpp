@@ -4,16 +4,13 @@
 
 #include <atomic>
 #include <cctype>
-#include <functional>
 #include <utility>
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/extension/Manifest.h"
 #include "engine/files/FileUtils.h"
-#include "engine/network/HttpClient.h"
-#include "engine/network/HttpRequest.h"
-#include "engine/network/HttpResponse.h"
+#include "engine/network/HttpGet.h"
 
 namespace engine::extension {
 
@@ -30,28 +27,6 @@ namespace {
 
 // Manifests are small; assets are bounded only by the client's own limits.
 constexpr size_t kMaxManifestBytes = 16 << 20;
-
-// Sends a GET; `done` gets (fetched, body, why not) on the main thread. The
-// manager is retained until then.
-void fetch(AssetsManagerEx* manager, const std::string& url, size_t maxBytes,
-           std::function<void(bool, std::string, std::string)> done) {
-    manager->retain();
-    auto* request = new network::HttpRequest();
-    request->setUrl(url);
-    request->setRequestType(network::HttpRequest::Type::GET);
-    request->setMaxResponseBytes(maxBytes);
-    request->setResponseCallback([manager, done](network::HttpClient*, network::HttpResponse* response) {
-        const long code = response->getResponseCode();
-        const bool fetched = response->isSucceed() && code == 200;
-        std::string why;
-        if (!response->isSucceed()) why = response->getErrorBuffer();
-        else if (code != 200) why = "status " + std::to_string(code);
-        done(fetched, fetched ? response->getResponseDataString() : std::string(), why);
-        manager->release();
-    });
-    network::HttpClient::getInstance()->sendImmediate(request);
-    request->release();
-}
 
 std::string md5Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -135,10 +110,10 @@ void AssetsManagerEx::start(bool download) {
         return;
     }
     _state = State::CHECKING;
-    fetch(this, local->getManifestFileUrl(), kMaxManifestBytes,
-          [this, download](bool fetched, std::string body, std::string why) {
-              onRemoteManifest(fetched, body, why, download);
-          });
+    network::sendGet(this, local->getManifestFileUrl(), kMaxManifestBytes,
+                     [this, download](bool fetched, std::string body, std::string why) {
+                         onRemoteManifest(fetched, body, why, download);
+                     });
 }
 
 void AssetsManagerEx::onRemoteManifest(bool fetched, const std::string& body, const std::string& error,
@@ -203,8 +178,10 @@ void AssetsManagerEx::downloadNext() {
             assetDone(key, false);
             continue;
         }
-        fetch(this, _remoteManifest->getPackageUrl() + key, 0,
-              [this, key](bool fetched, std::string body, std::string why) { onAsset(key, fetched, body, why); });
+        network::sendGet(this, _remoteManifest->getPackageUrl() + key, 0,
+                         [this, key](bool fetched, std::string body, std::string why) {
+                             onAsset(key, fetched, body, why);
+                         });
         return;
     }
     if (_state != State::UPDATING) return;

@@ -2,7 +2,7 @@
 // The program of the engine's own textured meshes (3D sprites, grids): the
 // vertex shader moves a_position by u_MVPMatrix and hands a_texCoord on as
 // v_texCoord; each user gives its fragment shader. Main thread only.
-#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/RetainedProgram.h"
 
 namespace engine {
 
@@ -20,9 +20,7 @@ void main() {
 // A program of kTexturedMeshVertex and fragmentSource, retained: its maker keeps
 // it for the process. Null when it cannot be made.
 inline GLProgram* retainedTexturedMeshProgram(const char* fragmentSource) {
-    GLProgram* made = GLProgram::createWithByteArrays(kTexturedMeshVertex, fragmentSource);
-    if (made) made->retain();
-    return made;
+    return retainedProgram(kTexturedMeshVertex, fragmentSource);
 }
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 // Main thread only.
 #include <string>
 
-#include "engine/renderer/QuadCommandPool.h"
+#include "engine/scene/BatchAtlas.h"
 #include "engine/scene/BlendNode.h"
 
 namespace engine {
@@ -37,7 +37,7 @@ public:
     Texture2D* getTexture() const;
     void setTexture(Texture2D* texture);
     // Retained; never null once created (a null atlas is ignored).
-    TextureAtlas* getTextureAtlas() const { return _atlas; }
+    TextureAtlas* getTextureAtlas() const { return _batch.atlas(); }
     void setTextureAtlas(TextureAtlas* atlas);
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -48,8 +48,7 @@ protected:
     bool initWithTexture(Texture2D* texture, int capacity);
 
 private:
-    TextureAtlas* _atlas = nullptr;
-    QuadCommandPool _commands;
+    BatchAtlas _batch{kDefaultCapacity};
 };
 
 }  // namespace engine

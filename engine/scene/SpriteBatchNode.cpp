@@ -1,11 +1,8 @@
 #include "engine/scene/SpriteBatchNode.h"
 
-#include <algorithm>
 #include <typeinfo>
 
-#include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -19,11 +16,9 @@ void collectSprites(const Node& node, std::vector<Sprite*>& out) {
 }
 }  // namespace
 
-SpriteBatchNode::SpriteBatchNode() : _atlas(TextureAtlas::createWithTexture(nullptr, kDefaultCapacity)) {
-    _atlas->retain();
-}
+SpriteBatchNode::SpriteBatchNode() = default;
 
-SpriteBatchNode::~SpriteBatchNode() { _atlas->release(); }
+SpriteBatchNode::~SpriteBatchNode() = default;
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, int capacity) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
@@ -36,16 +31,12 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capa
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, int capacity) {
-    if (!init()) return false;
-    TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, std::max(capacity, 0));
-    if (!atlas) return false;
-    setTextureAtlas(atlas);
-    return true;
+    return init() && _batch.init(texture, capacity);
 }
 
-Texture2D* SpriteBatchNode::getTexture() const { return _atlas->getTexture(); }
+Texture2D* SpriteBatchNode::getTexture() const { return _batch.texture(); }
 
-void SpriteBatchNode::setTexture(Texture2D* texture) { _atlas->setTexture(texture); }
+void SpriteBatchNode::setTexture(Texture2D* texture) { _batch.setTexture(texture); }
 
 void SpriteBatchNode::removeChildAtIndex(int index, bool cleanup) {
     const std::vector<Node*>& children = getChildren();
@@ -53,9 +44,7 @@ void SpriteBatchNode::removeChildAtIndex(int index, bool cleanup) {
     removeChild(children[static_cast<size_t>(index)], cleanup);
 }
 
-void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
-    if (atlas) assignRetained(_atlas, atlas);
-}
+void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) { _batch.setAtlas(atlas); }
 
 void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc) {
     BlendNode<SpriteBatchNode>::setBlendFunc(blendFunc);
@@ -79,18 +68,10 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     if (!isVisible()) return;
     Mat4 transform;
     Mat4::multiply(parentTransform, getNodeToParentTransform(), &transform);
-    Director* director = Director::getInstance();
-    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, transform);
-    _commands.begin();
+    _batch.begin(transform);
     int sprites = 0;
     gather(renderer, this, transform, parentFlags, &sprites);
-    _commands.flush(renderer);
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    // The capacity follows what was drawn, by a third more at a time.
-    if (sprites > _atlas->getCapacity()) {
-        _atlas->resizeCapacity(std::min(TextureAtlas::kMaxCapacity, std::max(sprites, _atlas->getCapacity() / 3 * 4 + 1)));
-    }
+    _batch.end(renderer, sprites);
 }
 
 void SpriteBatchNode::gather(Renderer* renderer, Node* node, const Mat4& transform, uint32_t flags, int* sprites) {
@@ -98,7 +79,7 @@ void SpriteBatchNode::gather(Renderer* renderer, Node* node, const Mat4& transfo
     // sprite's quad, or the batch node's own draw() (a subclass may have one).
     auto drawOwn = [&] {
         if (node == this) {
-            _commands.flush(renderer);
+            _batch.commands().flush(renderer);
             draw(renderer, transform, flags);
         } else {
             addSprite(renderer, static_cast<Sprite*>(node), transform);
@@ -121,7 +102,7 @@ void SpriteBatchNode::gather(Renderer* renderer, Node* node, const Mat4& transfo
             Mat4::multiply(transform, child->getNodeToParentTransform(), &childTransform);
             gather(renderer, child, childTransform, flags, sprites);
         } else {
-            _commands.flush(renderer);
+            _batch.commands().flush(renderer);
             child->visit(renderer, transform, flags);
         }
         child->release();
@@ -135,8 +116,8 @@ void SpriteBatchNode::addSprite(Renderer* renderer, Sprite* sprite, const Mat4& 
     Texture2D* texture = sprite->getTexture();
     const bool own = texture == getTexture();
     GLProgramState* state = own || !sprite->getGLProgramState() ? defaultQuadProgramState() : sprite->getGLProgramState();
-    QuadCommand& command = _commands.commandFor(renderer, getGlobalZOrder(), texture, state,
-                                                own ? getBlendFunc() : sprite->getBlendFunc());
+    QuadCommand& command = _batch.commands().commandFor(renderer, getGlobalZOrder(), texture, state,
+                                                        own ? getBlendFunc() : sprite->getBlendFunc());
     const Rect& rect = sprite->getTextureRect();
     command.addQuad(transform, Vec2(0, 0), Vec2(rect.size.width, rect.size.height), sprite->getQuadColor(), uvs);
 }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer/QuadCommandPool.h"
+#include "engine/scene/BatchAtlas.h"
 #include "engine/scene/BlendNode.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ public:
     Texture2D* getTexture() const;
     void setTexture(Texture2D* texture);
     // Retained; never null once created (a null atlas is ignored).
-    TextureAtlas* getTextureAtlas() const { return _atlas; }
+    TextureAtlas* getTextureAtlas() const { return _batch.atlas(); }
     void setTextureAtlas(TextureAtlas* atlas);
     // removeChild of the child at index (child order); an index out of range
     // changes nothing.
@@ -70,8 +70,7 @@ private:
     void gather(Renderer* renderer, Node* node, const Mat4& transform, uint32_t flags, int* sprites);
     void addSprite(Renderer* renderer, Sprite* sprite, const Mat4& transform);
 
-    TextureAtlas* _atlas = nullptr;
-    QuadCommandPool _commands;
+    BatchAtlas _batch{kDefaultCapacity};
     bool _blendFuncSet = false;
 };
 

@@ -64,6 +64,27 @@ inline void captureFixture(const testsupport::TempDir& dir, const char* fixture,
                 0.01);
 }
 
+// Within kTolerance of `want` in every channel.
+inline bool isNear(const Rgb& got, const Rgb& want) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > kTolerance) return false;
+    }
+    return true;
+}
+
+// The pixels within kTolerance of `colour` (or, with wanted false, not within
+// it) in the design rectangle x0..x1, y0..y1.
+inline int countNear(const engine::Image& image, float x0, float y0, float x1, float y1, const Rgb& colour,
+                     bool wanted = true) {
+    const float stepX = static_cast<float>(kDesignWidth) / image.getWidth();
+    const float stepY = static_cast<float>(kDesignHeight) / image.getHeight();
+    int count = 0;
+    for (float y = y0; y < y1; y += stepY) {
+        for (float x = x0; x < x1; x += stepX) count += isNear(at(image, x, y), colour) == wanted;
+    }
+    return count;
+}
+
 struct Probe {
     const char* what;
     float x, y;
@@ -74,9 +95,7 @@ struct Probe {
 inline void expectProbes(const engine::Image& image, std::initializer_list<Probe> probes) {
     for (const Probe& p : probes) {
         const Rgb got = at(image, p.x, p.y);
-        bool near = true;
-        for (int i = 0; i < 3; ++i) near = near && std::abs(got[i] - p.colour[i]) <= kTolerance;
-        EXPECT_TRUE(near) << p.what << ": " << show(got) << " instead of " << show(p.colour);
+        EXPECT_TRUE(isNear(got, p.colour)) << p.what << ": " << show(got) << " instead of " << show(p.colour);
     }
 }
 

@@ -82,9 +82,7 @@ TEST_F(PhysicsDebugCapture, AFallenBoxIsOutlinedWhereItRests) {
     for (const auto& p : probes) {
         const Rgb got = p.across ? nearestAround(_image, p.at.first, p.at.second, p.colour)
                                  : at(_image, p.at.first, p.at.second);
-        bool near = true;
-        for (int i = 0; i < 3; ++i) near = near && std::abs(got[i] - p.colour[i]) <= kTolerance;
-        EXPECT_TRUE(near) << p.what << " at " << p.at.first << ", " << p.at.second << ": " << show(got)
+        EXPECT_TRUE(isNear(got, p.colour)) << p.what << " at " << p.at.first << ", " << p.at.second << ": " << show(got)
                           << " instead of " << show(p.colour);
     }
 }

@@ -10,24 +10,6 @@ namespace {
 using namespace capturetest;
 using Scene2DCapture = CaptureTest;
 
-// The pixels within kTolerance of `colour` (or, with near false, not within it)
-// in the design rectangle x0..x1, y0..y1.
-int countNear(const engine::Image& image, float x0, float y0, float x1, float y1, const Rgb& colour,
-              bool wanted = true) {
-    const float stepX = static_cast<float>(kDesignWidth) / image.getWidth();
-    const float stepY = static_cast<float>(kDesignHeight) / image.getHeight();
-    int count = 0;
-    for (float y = y0; y < y1; y += stepY) {
-        for (float x = x0; x < x1; x += stepX) {
-            const Rgb got = at(image, x, y);
-            bool near = true;
-            for (int i = 0; i < 3; ++i) near = near && std::abs(got[i] - colour[i]) <= kTolerance;
-            count += near == wanted;
-        }
-    }
-    return count;
-}
-
 TEST_F(Scene2DCapture, EveryNodeIsDrawnAtItsPlace) {
     ASSERT_NO_FATAL_FAILURE(capture("scene2d", "scene2d.png"));
     expectProbes(_image, {

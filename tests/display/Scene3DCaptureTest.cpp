@@ -42,9 +42,7 @@ TEST_F(Scene3DCapture, CamerasLightsModelsAndSkyShowAtTheirPlaces) {
 
     // A camera mask the default camera does not share hides the node from it.
     const Rgb hidden = at(_image, 550, 50);
-    EXPECT_FALSE(std::abs(hidden[0] - 128) <= kTolerance && std::abs(hidden[1] - 128) <= kTolerance &&
-                 std::abs(hidden[2] - 128) <= kTolerance)
-        << "the masked square shows: " << show(hidden);
+    EXPECT_FALSE(isNear(hidden, {128, 128, 128})) << "the masked square shows: " << show(hidden);
 
     // One sun from the left: the face turned to it is brighter than the one
     // turned away (lit only by the dim ambient) by at least 100 levels.

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/GLView.h"
 #include "engine/base/Director.h"
-#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLRecorder.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -21,34 +19,18 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/DrawingFixture.h"
 
 using namespace engine;
 
 namespace {
 
-struct View : GLView {
-    View() { setFrameSize(200, 100); }
-};
+using testsupport::Vertex;
+using testsupport::vertexOf;
 
 // A 4 x 2 opaque white texture, autoreleased.
-Texture2D* texture() {
-    auto* t = Texture2D::createWithData(std::vector<unsigned char>(4 * 2 * 4, 255), 4, 2,
-                                        Texture2D::PixelFormat::RGBA8888, false);
-    t->autorelease();
-    return t;
-}
+Texture2D* texture() { return testsupport::whiteTexture(4, 2, false); }
 
-struct Vertex {
-    float x, y, u, v;
-    unsigned r, g, b, a;
-};
-Vertex vertexOf(const GLRecordedCall& draw, size_t i) {
-    const GLRecordedArray* p = draw.array(0);
-    const GLRecordedArray* c = draw.array(1);
-    const GLRecordedArray* t = draw.array(2);
-    return {p->floatAt(i, 0), p->floatAt(i, 1), t->floatAt(i, 0), t->floatAt(i, 1),
-            c->ubyteAt(i, 0), c->ubyteAt(i, 1), c->ubyteAt(i, 2), c->ubyteAt(i, 3)};
-}
 void expectVertex(const Vertex& got, const Vertex& want, const char* which) {
     SCOPED_TRACE(which);
     EXPECT_NEAR(got.x, want.x, 1e-3);
@@ -61,23 +43,8 @@ void expectVertex(const Vertex& got, const Vertex& want, const char* which) {
     EXPECT_EQ(got.a, want.a);
 }
 
-struct BatchDrawingTest : ::testing::Test {
-    BatchDrawingTest() {
-        auto* view = new View;
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~BatchDrawingTest() override {
-        Director::destroyInstance();
-        GLProgramCache::destroyInstance();
-    }
-    // Draws one frame of a new scene holding `nodes`.
-    void drawFrame(const std::vector<Node*>& nodes) {
-        Scene* scene = Scene::create();
-        for (Node* node : nodes) scene->addChild(node);
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0);
-    }
+struct BatchDrawingTest : testsupport::DrawingFixture {
+    BatchDrawingTest() : DrawingFixture(200, 100) {}
     // Draws the running scene again.
     void redraw() {
         gl.clear();
@@ -89,7 +56,6 @@ struct BatchDrawingTest : ::testing::Test {
         for (const auto* draw : gl.draws()) sizes.push_back(draw->array(0)->vertexCount());
         return sizes;
     }
-    GLRecorder gl;
 };
 
 // One particle of size 4 at (20, 30), not moving, spinning `spin` degrees.

@@ -43,6 +43,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UICCTextField.h"
+#include "support/DrawingFixture.h"
 #include "support/ImageEncoder.h"
 #include "support/TestSupport.h"
 
@@ -50,17 +51,11 @@ using namespace engine;
 
 namespace {
 
-struct View : GLView {
-    View() { setFrameSize(200, 100); }
-};
+using testsupport::Vertex;
+using testsupport::vertexOf;
 
 // A 4 x 2 texture; premultiplied or not.
-Texture2D* texture(bool premultiplied = false) {
-    auto* t = Texture2D::createWithData(std::vector<unsigned char>(4 * 2 * 4, 255), 4, 2,
-                                        Texture2D::PixelFormat::RGBA8888, premultiplied);
-    t->autorelease();
-    return t;
-}
+Texture2D* texture(bool premultiplied = false) { return testsupport::whiteTexture(4, 2, premultiplied); }
 
 // An opaque white RGB image file of the size in `dir`.
 std::string imageFile(const testsupport::TempDir& dir, const std::string& name, int width, int height) {
@@ -73,43 +68,9 @@ std::string imageFile(const testsupport::TempDir& dir, const std::string& name, 
     return dir.write(name, std::string(bytes.begin(), bytes.end()));
 }
 
-struct NodeDrawingTest : ::testing::Test {
-    NodeDrawingTest() {
-        auto* view = new View;
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~NodeDrawingTest() override {
-        Director::destroyInstance();
-        GLProgramCache::destroyInstance();
-    }
-    // Draws one frame of a scene holding `nodes`.
-    void drawFrame(const std::vector<Node*>& nodes) {
-        Scene* scene = Scene::create();
-        for (Node* node : nodes) scene->addChild(node);
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0);
-    }
-    GLRecorder gl;
+struct NodeDrawingTest : testsupport::DrawingFixture {
+    NodeDrawingTest() : DrawingFixture(200, 100) {}
 };
-
-// Vertex i of a draw: position, texture coordinates, colour.
-struct Vertex {
-    float x, y, u, v;
-    unsigned r, g, b, a;
-    bool operator==(const Vertex&) const = default;
-};
-Vertex vertexOf(const GLRecordedCall& draw, size_t i) {
-    const GLRecordedArray* p = draw.array(0);
-    const GLRecordedArray* c = draw.array(1);
-    const GLRecordedArray* t = draw.array(2);
-    return {p->floatAt(i, 0), p->floatAt(i, 1), t->floatAt(i, 0), t->floatAt(i, 1),
-            c->ubyteAt(i, 0), c->ubyteAt(i, 1), c->ubyteAt(i, 2), c->ubyteAt(i, 3)};
-}
-std::ostream& operator<<(std::ostream& out, const Vertex& v) {
-    return out << "(" << v.x << ", " << v.y << " uv " << v.u << ", " << v.v << " rgba " << v.r << " " << v.g << " "
-               << v.b << " " << v.a << ")";
-}
 
 // The clipping the recorded calls did, in order: scissor and stencil switches,
 // draws, scissor boxes ("scissor x y w h") and stencil tests ("never 1 1").
@@ -808,7 +769,7 @@ TEST_F(NodeDrawingTest, WipesScissorTheSceneOnTop) {
         EXPECT_EQ(clipTrace(gl, true, true), c.trace);
         EXPECT_EQ(Director::getInstance()->getRenderer()->getStencilDepth(), 0u);
         Director::destroyInstance();
-        auto* view = new View;
+        auto* view = new testsupport::SizedView(200, 100);
         Director::getInstance()->setOpenGLView(view);
         view->release();
     }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/GLView.h"
 #include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
@@ -21,40 +20,18 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/DrawingFixture.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
 
 namespace {
 
-struct View : GLView {
-    View() { setFrameSize(200, 100); }
-};
-
 // An opaque white texture of the size.
-Texture2D* whiteTexture(int width, int height) {
-    auto* t = Texture2D::createWithData(std::vector<unsigned char>(static_cast<size_t>(width * height * 4), 255),
-                                        width, height, Texture2D::PixelFormat::RGBA8888, true);
-    t->autorelease();
-    return t;
-}
+Texture2D* whiteTexture(int width, int height) { return testsupport::whiteTexture(width, height, true); }
 
-struct RenderTargetTest : ::testing::Test {
-    RenderTargetTest() {
-        auto* view = new View;
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
-    }
-    ~RenderTargetTest() override {
-        Director::destroyInstance();
-        GLProgramCache::destroyInstance();
-    }
-    void drawFrame(const std::vector<Node*>& nodes) {
-        Scene* scene = Scene::create();
-        for (Node* node : nodes) scene->addChild(node);
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0);
-    }
+struct RenderTargetTest : testsupport::DrawingFixture {
+    RenderTargetTest() : DrawingFixture(200, 100) {}
     // Frame buffer binds (by the names given), viewports, clears and draws in order.
     std::vector<std::string> targetTrace(const std::map<double, std::string>& names) const {
         std::vector<std::string> trace;
@@ -80,7 +57,6 @@ struct RenderTargetTest : ::testing::Test {
         const auto binds = gl.callsNamed("glBindFramebuffer");
         return binds.empty() ? -1 : binds[0]->args[1];
     }
-    GLRecorder gl;
 };
 
 // A render texture's drawing goes to its frame buffer (made once, its colour

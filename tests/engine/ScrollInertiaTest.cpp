@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollInertia.h"
 #include "engine/ui/ScrollView.h"
+#include "support/TouchSceneFixture.h"
 
 using engine::Director;
 using engine::Size;
@@ -25,39 +26,20 @@ namespace {
 
 constexpr float kFrame = 1 / 60.f;
 
-struct BareView : engine::GLView {};
-
-struct ScrollInertiaTest : ::testing::Test {
-    static constexpr float kHeight = 300;
-    BareView* view = new BareView;
-    engine::Scene* scene = nullptr;
-
-    ScrollInertiaTest() {
-        view->setFrameSize(400, kHeight);
-        view->setDesignResolutionSize(400, kHeight, engine::ResolutionPolicy::EXACT_FIT);
-        Director::getInstance()->setOpenGLView(view);
-        scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0.f);
-    }
-    ~ScrollInertiaTest() override {
-        view->release();
-        Director::destroyInstance();
-        engine::AutoreleasePool::getInstance()->clear();
-    }
+struct ScrollInertiaTest : testsupport::TouchSceneFixture {
     // A finger at (50, 50) (design points, y up) that moves `step` a frame for
     // `frames` frames, then rests for `rest` frames and lets go.
     void flick(Vec2 step, int frames, int rest = 0) {
         Vec2 at(50, 50);
-        view->handleTouchBegin(1, at.x, kHeight - at.y);
+        down(at.x, at.y);
         frame();
         for (int i = 0; i < frames; ++i) {
             at = at + step;
-            view->handleTouchMove(1, at.x, kHeight - at.y);
+            move(at.x, at.y);
             frame();
         }
         for (int i = 0; i < rest; ++i) frame();
-        view->handleTouchEnd(1, at.x, kHeight - at.y);
+        up(at.x, at.y);
     }
     static void frame() { Director::getInstance()->mainLoop(kFrame); }
 };

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "support/DrawingFixture.h"
 #include "support/ImageEncoder.h"
 #include "support/TestSupport.h"
 
@@ -27,22 +27,8 @@ using namespace engine;
 
 namespace {
 
-struct View : GLView {
-    View() { setFrameSize(400, 300); }
-};
-
-// Vertex i of a draw: position and texture coordinates, colour.
-struct Vertex {
-    float x, y, u, v;
-    unsigned r, g, b, a;
-};
-Vertex vertexOf(const GLRecordedCall& draw, size_t i) {
-    const GLRecordedArray* p = draw.array(0);
-    const GLRecordedArray* c = draw.array(1);
-    const GLRecordedArray* t = draw.array(2);
-    return {p->floatAt(i, 0), p->floatAt(i, 1), t->floatAt(i, 0), t->floatAt(i, 1),
-            c->ubyteAt(i, 0), c->ubyteAt(i, 1), c->ubyteAt(i, 2), c->ubyteAt(i, 3)};
-}
+using testsupport::Vertex;
+using testsupport::vertexOf;
 
 // Every vertex of every draw of the frame, in order.
 std::vector<Vertex> drawnVertices(const GLRecorder& gl) {
@@ -72,17 +58,14 @@ std::string mapXml(int width, int height, const std::vector<uint32_t>& ids, cons
            "</data></layer></map>";
 }
 
-struct TileMapDrawingTest : ::testing::Test {
-    TileMapDrawingTest() {
-        auto* view = new View;
-        Director::getInstance()->setOpenGLView(view);
-        view->release();
+struct TileMapDrawingTest : testsupport::DrawingFixture {
+    TileMapDrawingTest() : DrawingFixture(400, 300) {
         FileUtils::getInstance()->setSearchPaths({_dir.path() + "/"});
         writeImage("maps/tiles.png", 64, 32);
     }
     ~TileMapDrawingTest() override {
+        // The scene goes before the caches it draws from.
         Director::destroyInstance();
-        GLProgramCache::destroyInstance();
         TextureCache::destroyInstance();
         FileUtils::destroyInstance();
     }
@@ -112,7 +95,6 @@ struct TileMapDrawingTest : ::testing::Test {
     }
     testsupport::TempDir _dir;
     Scene* _scene = nullptr;
-    GLRecorder gl;
 };
 
 TEST_F(TileMapDrawingTest, AHundredByAHundredMapOfOneTilesetDrawsInOneCall) {

@@ -22,6 +22,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextField.h"
+#include "support/TouchSceneFixture.h"
 
 using engine::Director;
 using engine::Size;
@@ -30,29 +31,13 @@ using namespace engine::ui;
 
 namespace {
 
-struct BareView : engine::GLView {};
-
-struct WidgetKindsTest : ::testing::Test {
-    static constexpr float kHeight = 300;
-    engine::Scene* scene = nullptr;
-    BareView* view = new BareView;
+struct WidgetKindsTest : testsupport::TouchSceneFixture {
     std::vector<std::string> log;
 
-    WidgetKindsTest() {
-        view->setFrameSize(400, kHeight);
-        view->setDesignResolutionSize(400, kHeight, engine::ResolutionPolicy::EXACT_FIT);
-        Director::getInstance()->setOpenGLView(view);
-        scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0.f);
-    }
     ~WidgetKindsTest() override {
         if (auto* attached = engine::IMEDispatcher::sharedDispatcher()->getAttachedDelegate(nullptr)) {
             attached->detachWithIME();
         }
-        view->release();
-        Director::destroyInstance();
-        engine::AutoreleasePool::getInstance()->clear();
     }
     template <class W>
     W* place(W* widget, engine::Node* parent, Vec2 corner, Size size) {
@@ -62,10 +47,6 @@ struct WidgetKindsTest : ::testing::Test {
         parent->addChild(widget);
         return widget;
     }
-    // Touch 1 in design points (y up).
-    void down(float x, float y) { view->handleTouchBegin(1, x, kHeight - y); }
-    void move(float x, float y) { view->handleTouchMove(1, x, kHeight - y); }
-    void up(float x, float y) { view->handleTouchEnd(1, x, kHeight - y); }
     void tap(float x, float y) {
         down(x, y);
         up(x, y);

@@ -11,6 +11,7 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
+#include "support/TouchSceneFixture.h"
 
 using engine::Director;
 using engine::Vec2;
@@ -19,27 +20,9 @@ using engine::ui::Widget;
 
 namespace {
 
-struct BareView : engine::GLView {};
-
-struct WidgetTouchTest : ::testing::Test {
-    static constexpr float kHeight = 300;
-    engine::Scene* scene = nullptr;
-    BareView* view = new BareView;
+struct WidgetTouchTest : testsupport::TouchSceneFixture {
     std::vector<std::string> log;
 
-    WidgetTouchTest() {
-        view->setFrameSize(400, kHeight);
-        view->setDesignResolutionSize(400, kHeight, engine::ResolutionPolicy::EXACT_FIT);
-        Director::getInstance()->setOpenGLView(view);
-        scene = engine::Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(0.f);   // the scene becomes the running one
-    }
-    ~WidgetTouchTest() override {
-        view->release();
-        Director::destroyInstance();
-        engine::AutoreleasePool::getInstance()->clear();
-    }
     // A touch-enabled layout under parent whose listeners log "<name> <type>" and
     // "<name> click".
     Layout* button(engine::Node* parent, const std::string& name, Vec2 position, engine::Size size, int z = 0) {
@@ -54,10 +37,6 @@ struct WidgetTouchTest : ::testing::Test {
         parent->addChild(layout, z);
         return layout;
     }
-    // Touch 1 in design points (y up).
-    void down(float x, float y) { view->handleTouchBegin(1, x, kHeight - y); }
-    void move(float x, float y) { view->handleTouchMove(1, x, kHeight - y); }
-    void up(float x, float y) { view->handleTouchEnd(1, x, kHeight - y); }
     void cancel(float x, float y) { view->handleTouchCancel(1, x, kHeight - y); }
     std::string joined() const {
         std::string text;
