@@ -386,6 +386,48 @@ TEST_F(StudioJsonFilesTest, LayoutClassesFromTheFactory) {
 
 }  // namespace
 
+TEST_F(StudioJsonFilesTest, LayoutReaderVersionsAndFilePath) {
+    auto* reader = studio::GUIReader::getInstance();
+    const struct {
+        const char* what;
+        const char* version;
+        int number;
+    } cases[] = {
+        // Each part two digits from the left
+        {"four parts", "1.2.3.4", 1020304},
+        {"two-digit parts", "12.34.56.78", 12345678},
+        {"fewer parts fill with zeros", "2.1", 2010000},
+        {"a fifth part is ignored", "1.2.3.4.5", 1020304},
+        // Anything else is not a version
+        {"empty", "", 0},
+        {"a part past 99", "1.100.0.0", 0},
+        {"letters", "1.a.0.0", 0},
+        {"an empty part", "1..2.3", 0},
+        {"a sign", "-1.0.0.0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader->getVersionInteger(c.version), c.number);
+    }
+
+    testsupport::TempDir dir;
+    const std::string menu = dir.write("ui/menu.json", R"({"type": "Layout", "name": "menu"})");
+    reader->setFilePath("set/");
+    EXPECT_EQ(reader->getFilePath(), "set/");
+    ASSERT_NE(reader->widgetFromJsonFile(menu), nullptr);
+    EXPECT_EQ(reader->getFilePath(), dir.path() + "/ui/");
+    // A file that is not there leaves the path of the last one read.
+    EXPECT_EQ(reader->widgetFromJsonFile(dir.path() + "/ui/missing.json"), nullptr);
+    EXPECT_EQ(reader->getFilePath(), dir.path() + "/ui/");
+
+    // A fresh reader keeps no registered class and no path.
+    reader->registerTypeAndCallBack("Dial", engine::Node::create(), nullptr);
+    studio::GUIReader::destroyInstance();
+    auto* fresh = studio::GUIReader::getInstance();
+    EXPECT_EQ(fresh->getParseObject("Dial"), nullptr);
+    EXPECT_EQ(fresh->getFilePath(), "");
+}
+
 TEST_F(StudioJsonFilesTest, RemovingAConfigFileRemovesWhatItAdded) {
     auto* manager = studio::ArmatureDataManager::getInstance();
     ASSERT_TRUE(manager->addArmatureFromJsonText(R"({"armatures": [{"name": "a"}, {"name": "b"}]})", "one.json"));

@@ -198,6 +198,12 @@ TEST_F(StudioObjectsTest, SkeletonsOfBonesAndSkins) {
     EXPECT_EQ(skeleton->getBoneNode("hand"), hand);
     EXPECT_EQ(skeleton->getAllSubBonesMap().at("body"), body);
     EXPECT_EQ(hand->getRootSkeletonNode(), skeleton);
+    // The rack length is the length the bone was made with and its debug drawing shows.
+    EXPECT_EQ(hand->getRackLength(), 30.f);
+    hand->setRackLength(42.5f);
+    EXPECT_EQ(hand->getDebugDrawLength(), 42.5f);
+    body->setDebugDrawLength(12.f);
+    EXPECT_EQ(body->getRackLength(), 12.f);
 
     engine::Node* sword = engine::Node::create();
     sword->setName("sword");
