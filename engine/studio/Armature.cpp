@@ -28,6 +28,69 @@ Bone::~Bone() {
     if (_displayManager) _displayManager->release();
     if (_tween) _tween->release();
     if (_colliderDetector) _colliderDetector->release();
+    setChildArmature(nullptr);
+}
+
+void Bone::blendDisplay(engine::Node* display) const {
+    if (auto* blended = dynamic_cast<engine::BlendProtocol*>(display)) blended->setBlendFunc(_blendFunc);
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index) {
+    const size_t before = _displayManager->getDecorativeDisplayList().size();
+    _displayManager->addDisplay(displayData, index);
+    const auto& list = _displayManager->getDecorativeDisplayList();
+    const size_t at = index >= 0 && static_cast<size_t>(index) < before ? static_cast<size_t>(index) : list.size() - 1;
+    if (at < list.size()) blendDisplay(list.at(at)->getDisplay());
+}
+
+void Bone::addDisplay(engine::Node* display, int index) {
+    blendDisplay(display);
+    _displayManager->addDisplay(display, index);
+}
+
+void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+
+void Bone::changeDisplayWithName(const std::string& name, bool force) {
+    _displayManager->changeDisplayWithName(name, force);
+}
+
+engine::Node* Bone::getDisplayRenderNode() const { return _displayManager->getDisplayRenderNode(); }
+
+void Bone::setBlendFunc(const engine::BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    for (DecorativeDisplay* display : _displayManager->getDecorativeDisplayList()) blendDisplay(display->getDisplay());
+}
+
+void Bone::setChildArmature(Armature* armature) {
+    if (armature == _childArmature) return;
+    if (armature) armature->retain();
+    Armature* old = _childArmature;
+    _childArmature = armature;
+    if (armature) hang(armature, this);
+    if (old) {
+        if (old->getParentBone() == this) hang(old, nullptr);
+        old->release();
+    }
+}
+
+void Bone::hang(Armature* armature, Bone* bone) {
+    Bone* old = armature->_parentBoneRetained ? armature->_parentBone : nullptr;
+    armature->_parentBone = bone;
+    armature->_parentBoneRetained = false;
+    if (old) old->release();
+}
+
+void Armature::setParentBone(Bone* bone) {
+    if (bone) bone->retain();
+    Bone* old = _parentBoneRetained ? _parentBone : nullptr;
+    _parentBone = bone;
+    _parentBoneRetained = bone != nullptr;
+    if (old) old->release();
+}
+
+void Armature::setBlendFunc(const engine::BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    for (Bone* bone : _bones) bone->setBlendFunc(blendFunc);
 }
 
 BoneKeyDef BoneTimelineDef::at(float frame) const {
@@ -185,6 +248,7 @@ Armature::~Armature() {
         _animation->release();
     }
     for (Bone* bone : _bones) bone->release();
+    if (_parentBoneRetained) _parentBone->release();
 }
 
 bool Armature::initWithName(const std::string& name) {

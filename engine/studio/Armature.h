@@ -58,12 +58,14 @@
 
 #include "engine/base/Map.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderRecords.h"
 #include "engine/scene/Node.h"
 
 namespace studio {
 
 class Armature;
 class ColliderDetector;
+class DisplayData;
 class DisplayManager;
 class Tween;
 
@@ -86,10 +88,36 @@ public:
     bool getIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
     Armature* getArmature() const { return _armature; }
 
+    // The display manager's forms, for the bone: a display from data or a node
+    // put at index (appended past the end or below 0; it takes the bone's blend
+    // function), the display shown by index (-1: none) or by its data's name,
+    // and the node shown (null when none).
+    void addDisplay(DisplayData* displayData, int index);
+    void addDisplay(engine::Node* display, int index);
+    void changeDisplayWithIndex(int index, bool force);
+    void changeDisplayWithName(const std::string& name, bool force);
+    engine::Node* getDisplayRenderNode() const;
+
+    // How the bone's displays blend: given to each display that draws with a
+    // blend function of its own, those added later included.
+    void setBlendFunc(const engine::BlendFunc& blendFunc);
+    const engine::BlendFunc& getBlendFunc() const { return _blendFunc; }
+
+    // An armature carried by this bone (retained; null for none); its parent bone
+    // becomes this bone, and a replaced one's is cleared.
+    void setChildArmature(Armature* armature);
+    Armature* getChildArmature() const { return _childArmature; }
+
 protected:
     friend class Armature;
     Bone() = default;
+    // Points the armature at this bone (or at none) without retaining it.
+    static void hang(Armature* armature, Bone* bone);
+    // Gives the blend function to the display when it draws with one.
+    void blendDisplay(engine::Node* display) const;
     bool _ignoreMovementBoneData = false;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    Armature* _childArmature = nullptr;
     Armature* _armature = nullptr;
     DisplayManager* _displayManager = nullptr;
     Tween* _tween = nullptr;
@@ -225,6 +253,15 @@ public:
     // Null for an armature whose name the manager did not know.
     const ArmatureDef* getArmatureDef() const { return _known ? &_data : nullptr; }
 
+    // How every bone's displays blend (Bone::setBlendFunc on each).
+    void setBlendFunc(const engine::BlendFunc& blendFunc);
+    const engine::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // The bone this armature hangs from: set by Bone::setChildArmature (not
+    // retained: the bone keeps the armature and clears this when it lets go) or
+    // here (retained, so it cannot go while named).
+    void setParentBone(Bone* bone);
+    Bone* getParentBone() const { return _parentBone; }
+
     void update(float delta) override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
 
@@ -234,6 +271,7 @@ protected:
 
 private:
     friend class ArmatureAnimation;
+    friend class Bone;
     // Every bone in its own place (the movement's start).
     void resetPose();
     // The movement's bone frames at the frame.
@@ -245,6 +283,9 @@ private:
     bool _known = false;
     std::unordered_map<std::string, Bone*> _bonesByName;
     ArmatureAnimation* _animation = nullptr;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    Bone* _parentBone = nullptr;
+    bool _parentBoneRetained = false;
 };
 
 }  // namespace studio
