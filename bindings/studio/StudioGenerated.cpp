@@ -36,15 +36,16 @@ void ccs_ArmatureAnimation_play_0_1(::studio::ArmatureAnimation* self, const std
 void ccs_ArmatureAnimation_play_1_2(::studio::ArmatureAnimation* self, const std::basic_string<char> & a0, int a1) { return self->play(a0, a1); }
 void ccs_ArmatureAnimation_playWithIndex_2_1(::studio::ArmatureAnimation* self, int a0) { return self->playWithIndex(a0); }
 void ccs_ArmatureAnimation_playWithIndex_3_2(::studio::ArmatureAnimation* self, int a0, int a1) { return self->playWithIndex(a0, a1); }
-void ccs_ComAudio_playBackgroundMusic_4_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
-void ccs_ComAudio_stopBackgroundMusic_5_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
-unsigned int ccs_ComAudio_playEffect_6_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
-void ccs_Timeline_gotoFrame_7_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
-int ccs_ComAttribute_getInt_8_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
-float ccs_ComAttribute_getFloat_9_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
-bool ccs_ComAttribute_getBool_10_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-std::basic_string<char> ccs_ComAttribute_getString_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-engine::Node * ccs_SceneReader_createNodeWithSceneFile_12_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
+void ccs_ArmatureDataManager_addSpriteFrameFromFile_4_2(::studio::ArmatureDataManager* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->addSpriteFrameFromFile(a0, a1); }
+void ccs_ComAudio_playBackgroundMusic_5_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
+void ccs_ComAudio_stopBackgroundMusic_6_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
+unsigned int ccs_ComAudio_playEffect_7_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
+void ccs_Timeline_gotoFrame_8_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
+int ccs_ComAttribute_getInt_9_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
+float ccs_ComAttribute_getFloat_10_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
+bool ccs_ComAttribute_getBool_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+std::basic_string<char> ccs_ComAttribute_getString_12_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+engine::Node * ccs_SceneReader_createNodeWithSceneFile_13_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
 
 const Method kccs_ArmatureMethods[] = {
     {"create", {classFunction<static_cast<studio::Armature * (*)()>(&::studio::Armature::create)>(), classFunction<static_cast<studio::Armature * (*)(const std::basic_string<char> &)>(&::studio::Armature::create)>()}},
@@ -53,6 +54,10 @@ const Method kccs_ArmatureMethods[] = {
     {"getBoneDic", {method<static_cast<engine::Map<std::basic_string<char>, studio::Bone *> (::studio::Armature::*)() const>(&::studio::Armature::getBoneDic)>()}},
     {"setBlendFunc", {method<static_cast<void (::studio::Armature::*)(const engine::BlendFunc &)>(&::studio::Armature::setBlendFunc)>()}},
     {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::studio::Armature::*)() const>(&::studio::Armature::getBlendFunc)>()}},
+    {"setArmatureData", {method<static_cast<void (::studio::Armature::*)(studio::ArmatureData *)>(&::studio::Armature::setArmatureData)>()}},
+    {"getArmatureData", {method<static_cast<studio::ArmatureData * (::studio::Armature::*)() const>(&::studio::Armature::getArmatureData)>()}},
+    {"setBatchNode", {method<static_cast<void (::studio::Armature::*)(studio::BatchNode *)>(&::studio::Armature::setBatchNode)>()}},
+    {"getBatchNode", {method<static_cast<studio::BatchNode * (::studio::Armature::*)() const>(&::studio::Armature::getBatchNode)>()}},
     {"setParentBone", {method<static_cast<void (::studio::Armature::*)(studio::Bone *)>(&::studio::Armature::setParentBone)>()}},
     {"getParentBone", {method<static_cast<studio::Bone * (::studio::Armature::*)() const>(&::studio::Armature::getParentBone)>()}},
     {"update", {method<static_cast<void (::studio::Armature::*)(float)>(&::studio::Armature::update)>()}},
@@ -87,6 +92,8 @@ const Method kccs_ArmatureAnimationMethods[] = {
     {"isPlaying", {method<static_cast<bool (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::isPlaying)>()}},
     {"getCurrentMovementID", {method<static_cast<const std::basic_string<char> & (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getCurrentMovementID)>()}},
     {"getCurrentFrameIndex", {method<static_cast<int (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getCurrentFrameIndex)>()}},
+    {"setAnimationData", {method<static_cast<void (::studio::ArmatureAnimation::*)(studio::AnimationData *)>(&::studio::ArmatureAnimation::setAnimationData)>()}},
+    {"getAnimationData", {method<static_cast<studio::AnimationData * (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getAnimationData)>()}},
     {"setSpeedScale", {method<static_cast<void (::studio::ArmatureAnimation::*)(float)>(&::studio::ArmatureAnimation::setSpeedScale)>()}},
     {"getSpeedScale", {method<static_cast<float (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getSpeedScale)>()}},
     {"setMovementEventCallFunc", {method<static_cast<void (::studio::ArmatureAnimation::*)(std::function<void (studio::Armature *, studio::MovementEventType, const std::basic_string<char> &)>)>(&::studio::ArmatureAnimation::setMovementEventCallFunc)>()}},
@@ -97,6 +104,8 @@ const Method kccs_ArmatureDataManagerMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::ArmatureDataManager * (*)()>(&::studio::ArmatureDataManager::getInstance)>()}},
     {"addArmatureFileInfo", {method<static_cast<bool (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addArmatureFileInfo)>()}},
     {"addArmatureFileInfoAsync", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>()}},
+    {"addSpriteFrameFromFile", {method<&ccs_ArmatureDataManager_addSpriteFrameFromFile_4_2>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addSpriteFrameFromFile)>()}},
+    {"isAutoLoadSpriteFile", {method<static_cast<bool (::studio::ArmatureDataManager::*)() const>(&::studio::ArmatureDataManager::isAutoLoadSpriteFile)>()}},
     {"removeArmatureData", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureData)>()}},
     {"removeArmatureFileInfo", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureFileInfo)>()}},
     {"getArmatureDatas", {method<static_cast<const engine::Map<std::basic_string<char>, studio::ArmatureData *> & (::studio::ArmatureDataManager::*)() const>(&::studio::ArmatureDataManager::getArmatureDatas)>()}},
@@ -115,6 +124,7 @@ const Method kccs_ActionTimelineCacheMethods[] = {
     {"createActionFromJson", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createActionFromJson)>()}},
 };
 const Method kccs_ActionTimelineMethods[] = {
+    {"create", {classFunction<static_cast<studio::timeline::ActionTimeline * (*)()>(&::studio::timeline::ActionTimeline::create)>()}},
     {"gotoFrameAndPlay", {method<static_cast<void (::studio::timeline::ActionTimeline::*)(int)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, int, int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>()}},
     {"gotoFrameAndPause", {method<static_cast<void (::studio::timeline::ActionTimeline::*)(int)>(&::studio::timeline::ActionTimeline::gotoFrameAndPause)>()}},
     {"pause", {method<static_cast<void (::studio::timeline::ActionTimeline::*)()>(&::studio::timeline::ActionTimeline::pause)>()}},
@@ -171,6 +181,7 @@ const Method kccs_GUIReaderMethods[] = {
 const Method kcc_CSLoaderMethods[] = {
     {"getInstance", {classFunction<static_cast<engine::CSLoader * (*)()>(&::engine::CSLoader::getInstance)>()}},
     {"createNode", {method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNode)>(), method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &, const std::function<void (engine::Ref *)> &)>(&::engine::CSLoader::createNode)>()}},
+    {"createNodeWithVisibleSize", {classFunction<static_cast<engine::Node * (*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNodeWithVisibleSize)>()}},
     {"createNodeWithFlatBuffersForSimulator", {method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNodeWithFlatBuffersForSimulator)>()}},
     {"createTimeline", {method<static_cast<studio::timeline::ActionTimeline * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createTimeline)>()}},
 };
@@ -187,8 +198,8 @@ const Method kccs_ComAudioMethods[] = {
     {"stop", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::stop)>()}},
     {"end", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::end)>()}},
     {"preloadBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &)>(&::studio::ComAudio::preloadBackgroundMusic)>()}},
-    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_4_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
-    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_5_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
+    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_5_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
+    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_6_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
     {"pauseBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseBackgroundMusic)>()}},
     {"resumeBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::resumeBackgroundMusic)>()}},
     {"rewindBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::rewindBackgroundMusic)>()}},
@@ -198,7 +209,7 @@ const Method kccs_ComAudioMethods[] = {
     {"setBackgroundMusicVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setBackgroundMusicVolume)>()}},
     {"getEffectsVolume", {method<static_cast<float (::studio::ComAudio::*)() const>(&::studio::ComAudio::getEffectsVolume)>()}},
     {"setEffectsVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setEffectsVolume)>()}},
-    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_6_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
+    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_7_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
     {"pauseEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::pauseEffect)>()}},
     {"pauseAllEffects", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseAllEffects)>()}},
     {"resumeEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::resumeEffect)>()}},
@@ -432,7 +443,7 @@ const Method kccs_TimelineMethods[] = {
     {"getActionTag", {method<static_cast<int (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getActionTag)>()}},
     {"setNode", {method<static_cast<void (::studio::timeline::Timeline::*)(engine::Node *)>(&::studio::timeline::Timeline::setNode)>()}},
     {"getNode", {method<static_cast<engine::Node * (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getNode)>()}},
-    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_7_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
+    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_8_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
 };
 const Method kccs_ActionTimelineDataMethods[] = {
     {"create", {classFunction<static_cast<studio::timeline::ActionTimelineData * (*)(int)>(&::studio::timeline::ActionTimelineData::create)>()}},
@@ -483,10 +494,10 @@ const Method kccs_ComAttributeMethods[] = {
     {"setFloat", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, float)>(&::studio::ComAttribute::setFloat)>()}},
     {"setBool", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, bool)>(&::studio::ComAttribute::setBool)>()}},
     {"setString", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ComAttribute::setString)>()}},
-    {"getInt", {method<&ccs_ComAttribute_getInt_8_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
-    {"getFloat", {method<&ccs_ComAttribute_getFloat_9_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
-    {"getBool", {method<&ccs_ComAttribute_getBool_10_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
-    {"getString", {method<&ccs_ComAttribute_getString_11_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
+    {"getInt", {method<&ccs_ComAttribute_getInt_9_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
+    {"getFloat", {method<&ccs_ComAttribute_getFloat_10_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
+    {"getBool", {method<&ccs_ComAttribute_getBool_11_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
+    {"getString", {method<&ccs_ComAttribute_getString_12_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
     {"getDict", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::studio::ComAttribute::*)() const>(&::studio::ComAttribute::getDict)>()}},
     {"parse", {method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &)>(&::studio::ComAttribute::parse)>()}},
 };
@@ -572,7 +583,7 @@ const Method kccs_SceneReaderMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::SceneReader * (*)()>(&::studio::SceneReader::getInstance)>()}},
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::SceneReader::destroyInstance)>()}},
     {"sceneReaderVersion", {classFunction<static_cast<const char * (*)()>(&::studio::SceneReader::sceneReaderVersion)>()}},
-    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_12_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
+    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_13_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
     {"getNodeByTag", {method<static_cast<engine::Node * (::studio::SceneReader::*)(int) const>(&::studio::SceneReader::getNodeByTag)>()}},
     {"getAttachComponentType", {method<static_cast<studio::SceneReader::AttachComponentType (::studio::SceneReader::*)() const>(&::studio::SceneReader::getAttachComponentType)>()}},
 };
@@ -646,6 +657,10 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Armature", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
     {"ccs.Armature", "setBlendFunc", nullptr},
     {"ccs.Armature", "getBlendFunc", nullptr},
+    {"ccs.Armature", "setArmatureData", nullptr},
+    {"ccs.Armature", "getArmatureData", nullptr},
+    {"ccs.Armature", "setBatchNode", nullptr},
+    {"ccs.Armature", "getBatchNode", nullptr},
     {"ccs.Armature", "setParentBone", nullptr},
     {"ccs.Armature", "getParentBone", nullptr},
     {"ccs.Armature", "update", nullptr},
@@ -677,6 +692,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureAnimation", "isPlaying", nullptr},
     {"ccs.ArmatureAnimation", "getCurrentMovementID", nullptr},
     {"ccs.ArmatureAnimation", "getCurrentFrameIndex", nullptr},
+    {"ccs.ArmatureAnimation", "setAnimationData", nullptr},
+    {"ccs.ArmatureAnimation", "getAnimationData", nullptr},
     {"ccs.ArmatureAnimation", "setSpeedScale", nullptr},
     {"ccs.ArmatureAnimation", "getSpeedScale", nullptr},
     {"ccs.ArmatureAnimation", "setMovementEventCallFunc", nullptr},
@@ -686,6 +703,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureDataManager", "addArmatureFileInfo", nullptr},
     {"ccs.ArmatureDataManager", "addArmatureFromJsonText", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ArmatureDataManager", "addArmatureFileInfoAsync", nullptr},
+    {"ccs.ArmatureDataManager", "addSpriteFrameFromFile", nullptr},
+    {"ccs.ArmatureDataManager", "isAutoLoadSpriteFile", nullptr},
     {"ccs.ArmatureDataManager", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
     {"ccs.ArmatureDataManager", "removeArmatureData", nullptr},
     {"ccs.ArmatureDataManager", "removeArmatureFileInfo", nullptr},
@@ -703,7 +722,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ActionTimelineCache", "createActionWithFlatBuffersForSimulator", nullptr},
     {"ccs.ActionTimelineCache", "createActionFromJson", nullptr},
     {"ccs.ActionTimelineCache", "timelineFromJsonText", "'std::basic_string_view<char>' has no reader"},
-    {"ccs.ActionTimeline", "create", "a list of 'studio::timeline::TimelineTrack' has no reader"},
+    {"ccs.ActionTimeline", "create", nullptr},
     {"ccs.ActionTimeline", "gotoFrameAndPlay", nullptr},
     {"ccs.ActionTimeline", "gotoFrameAndPause", nullptr},
     {"ccs.ActionTimeline", "pause", nullptr},
@@ -756,6 +775,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.GUIReader", "applyCustomOptions", nullptr},
     {"cc.CSLoader", "getInstance", nullptr},
     {"cc.CSLoader", "createNode", nullptr},
+    {"cc.CSLoader", "createNodeWithVisibleSize", nullptr},
     {"cc.CSLoader", "createNodeWithFlatBuffersForSimulator", nullptr},
     {"cc.CSLoader", "createTimeline", nullptr},
     {"cc.CSLoader", "nodeFromBinary", "'std::basic_string_view<char>' has no reader"},

@@ -7,6 +7,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/ArmatureParts.h"
+#include "engine/studio/DataRecords.h"
 
 namespace studio {
 
@@ -118,6 +119,14 @@ BoneKeyDef BoneTimelineDef::at(float frame) const {
 }
 
 // ---- ArmatureAnimation
+
+ArmatureAnimation::~ArmatureAnimation() { engine::assignRetained(_animationData, nullptr); }
+
+void ArmatureAnimation::setAnimationData(AnimationData* data) { engine::assignRetained(_animationData, data); }
+
+void Armature::setArmatureData(ArmatureData* data) { engine::assignRetained(_armatureData, data); }
+
+void Armature::setBatchNode(BatchNode* batchNode) { engine::assignRetained(_batchNode, batchNode); }
 
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
     auto* animation = new ArmatureAnimation;
@@ -249,6 +258,8 @@ Armature::~Armature() {
     }
     for (Bone* bone : _bones) bone->release();
     if (_parentBoneRetained) _parentBone->release();
+    setArmatureData(nullptr);
+    setBatchNode(nullptr);
 }
 
 bool Armature::initWithName(const std::string& name) {
@@ -259,6 +270,8 @@ bool Armature::initWithName(const std::string& name) {
     if (const ArmatureDef* data = ArmatureDataManager::getInstance()->getArmatureDef(name)) {
         _data = *data;
         _known = true;
+        setArmatureData(ArmatureDataManager::getInstance()->getArmatureData(name));
+        _animation->setAnimationData(ArmatureDataManager::getInstance()->getAnimationData(name));
         for (const BoneDef& boneData : _data.bones) {
             Bone* bone = Bone::create(boneData.name);
             bone->_armature = this;

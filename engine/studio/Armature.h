@@ -64,6 +64,9 @@
 namespace studio {
 
 class Armature;
+class ArmatureData;
+class AnimationData;
+class BatchNode;
 class ColliderDetector;
 class DisplayData;
 class DisplayManager;
@@ -190,6 +193,7 @@ public:
     using FrameCallback = std::function<void(Bone*, const std::string&, int originFrameIndex, int currentFrameIndex)>;
 
     static ArmatureAnimation* create(Armature* armature);
+    ~ArmatureAnimation() override;
 
     // Starts the movement from frame 0; an unknown name logs and changes nothing.
     // loop: -1 the movement's own setting, 0 once, anything else looping.
@@ -209,6 +213,11 @@ public:
     bool isPlaying() const { return _playing && !_paused; }
     const std::string& getCurrentMovementID() const { return _movementID; }
     int getCurrentFrameIndex() const { return static_cast<int>(_frame); }
+    // The movements' data records (ArmatureDataManager's, by the armature's name,
+    // when it was made); retained, null for none. Playing follows the armature's
+    // own movements whatever is set here.
+    void setAnimationData(AnimationData* data);
+    AnimationData* getAnimationData() const { return _animationData; }
     void setSpeedScale(float scale) { _speedScale = scale >= 0.f ? scale : 0.f; }
     float getSpeedScale() const { return _speedScale; }
 
@@ -236,6 +245,7 @@ private:
     float _speedScale = 1.f;
     MovementCallback _movementCallback;
     FrameCallback _frameCallback;
+    AnimationData* _animationData = nullptr;
 };
 
 class Armature : public engine::Node {
@@ -256,6 +266,15 @@ public:
     // How every bone's displays blend (Bone::setBlendFunc on each).
     void setBlendFunc(const engine::BlendFunc& blendFunc);
     const engine::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // The data records of the armature (ArmatureDataManager's, by the armature's
+    // name, when it was made): scripts read them and may put others in their
+    // place; the built bones stay as they are. Retained; null for none.
+    void setArmatureData(ArmatureData* data);
+    ArmatureData* getArmatureData() const { return _armatureData; }
+    // The batch node the armature is drawn with by the scene; retained, null for none.
+    void setBatchNode(BatchNode* batchNode);
+    BatchNode* getBatchNode() const { return _batchNode; }
+
     // The bone this armature hangs from: set by Bone::setChildArmature (not
     // retained: the bone keeps the armature and clears this when it lets go) or
     // here (retained, so it cannot go while named).
@@ -286,6 +305,8 @@ private:
     engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     Bone* _parentBone = nullptr;
     bool _parentBoneRetained = false;
+    ArmatureData* _armatureData = nullptr;
+    BatchNode* _batchNode = nullptr;
 };
 
 }  // namespace studio

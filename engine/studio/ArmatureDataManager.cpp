@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/base/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -233,6 +234,12 @@ struct ArmatureDataManager::Request {
 ArmatureDataManager* ArmatureDataManager::getInstance() {
     static ArmatureDataManager instance;
     return &instance;
+}
+
+void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                                 const std::string& configFilePath) {
+    (void)configFilePath;   // frames are filed by their own names, not by config
+    engine::SpriteFrameCache::getInstance()->addSpriteFrames(plistPath, imagePath);
 }
 
 ArmatureDataManager::~ArmatureDataManager() {

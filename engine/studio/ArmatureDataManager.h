@@ -46,6 +46,14 @@ public:
                                   const std::string& configFilePath, engine::Ref* target,
                                   std::function<void(float percent)> callback);
 
+    // Files the frames of a frame sheet and its image with the sprite frame
+    // cache (SpriteFrameCache::addSpriteFrames), for displays made by frame name.
+    // The config file is not read.
+    void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                const std::string& configFilePath = "");
+    // Armatures always take the texture their config names when they are made.
+    bool isAutoLoadSpriteFile() const { return true; }
+
     const ArmatureDef* getArmatureDef(const std::string& name) const;
     void removeArmatureData(const std::string& name);
     // Removes the armatures a config file added (by the name it was added under),

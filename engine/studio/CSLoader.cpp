@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/base/Vector.h"
@@ -13,6 +14,7 @@
 #include "engine/studio/timeline/ActionTimelineCache.h"
 #include "engine/studio/NodeSpec.h"
 #include "engine/studio/SceneFile.pb.h"
+#include "engine/ui/Helper.h"
 
 namespace engine {
 
@@ -96,6 +98,14 @@ std::optional<std::string> readFile(const std::string& filename) {
 CSLoader* CSLoader::getInstance() {
     static CSLoader instance;
     return &instance;
+}
+
+Node* CSLoader::createNodeWithVisibleSize(const std::string& filename) {
+    Node* node = getInstance()->createNode(filename);
+    if (!node) return nullptr;
+    node->setContentSize(Director::getInstance()->getVisibleSize());
+    ui::Helper::doLayout(node);
+    return node;
 }
 
 Node* CSLoader::createNode(const std::string& filename) {

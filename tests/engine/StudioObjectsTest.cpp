@@ -59,7 +59,25 @@ TEST_F(StudioObjectsTest, ArmatureDataRecordsFollowTheManager) {
     EXPECT_EQ(animation->getMovementNames(), (std::vector<std::string>{"walk", "jump"}));
     EXPECT_FALSE(animation->getMovement("jump")->loop);
     EXPECT_EQ(animation->getMovement("walk")->duration, 30);
+    // An armature keeps the records it was made with, and those put in their place.
+    Armature* robot = Armature::create("robot");
+    EXPECT_EQ(robot->getArmatureData(), armature);
+    EXPECT_EQ(robot->getAnimation()->getAnimationData(), animation);
+    EXPECT_EQ(Armature::create("nobody")->getArmatureData(), nullptr);
     manager->removeArmatureData("robot");
+    EXPECT_EQ(robot->getArmatureData(), armature);   // still held
+    EXPECT_EQ(robot->getArmatureData()->getBoneData("arm")->parentName, "body");
+    ArmatureData* other = ArmatureData::create();
+    robot->setArmatureData(other);
+    EXPECT_EQ(robot->getArmatureData(), other);
+    robot->getAnimation()->setAnimationData(nullptr);
+    EXPECT_EQ(robot->getAnimation()->getAnimationData(), nullptr);
+    BatchNode* batch = BatchNode::create();
+    robot->setBatchNode(batch);
+    EXPECT_EQ(robot->getBatchNode(), batch);
+    EXPECT_EQ(batch->getReferenceCount(), 2u);
+    robot->setBatchNode(nullptr);
+    EXPECT_EQ(batch->getReferenceCount(), 1u);
     EXPECT_EQ(manager->getArmatureDatas().at("robot"), nullptr);
     EXPECT_EQ(manager->getAnimationDatas().at("robot"), nullptr);
 
