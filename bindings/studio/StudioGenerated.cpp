@@ -121,6 +121,7 @@ const Method kccs_ArmatureDataManagerMethods[] = {
 const Method kccs_ActionTimelineCacheMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::timeline::ActionTimelineCache * (*)()>(&::studio::timeline::ActionTimelineCache::getInstance)>()}},
     {"createActionWithFlatBuffersForSimulator", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createActionWithFlatBuffersForSimulator)>()}},
+    {"createAction", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createAction)>()}},
     {"createActionFromJson", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createActionFromJson)>()}},
 };
 const Method kccs_ActionTimelineMethods[] = {
@@ -720,6 +721,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureDataManager", "parseArmatures", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ActionTimelineCache", "getInstance", nullptr},
     {"ccs.ActionTimelineCache", "createActionWithFlatBuffersForSimulator", nullptr},
+    {"ccs.ActionTimelineCache", "createAction", nullptr},
     {"ccs.ActionTimelineCache", "createActionFromJson", nullptr},
     {"ccs.ActionTimelineCache", "timelineFromJsonText", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ActionTimeline", "create", nullptr},

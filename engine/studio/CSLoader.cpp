@@ -139,9 +139,7 @@ Node* CSLoader::createNodeWithFlatBuffersForSimulator(const std::string& filenam
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
-    auto* cache = studio::timeline::ActionTimelineCache::getInstance();
-    if (endsWith(filename, ".json")) return cache->createActionFromJson(filename);
-    return cache->createActionWithFlatBuffersForSimulator(filename);
+    return studio::timeline::ActionTimelineCache::getInstance()->createAction(filename);
 }
 
 Node* CSLoader::nodeFromBinary(std::string_view bytes, const std::string& source) {

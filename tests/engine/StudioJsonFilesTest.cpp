@@ -71,6 +71,30 @@ TEST_F(StudioJsonFilesTest, TimelineRefusals) {
 
 // Event frames fire when playing reaches them: at the start, passed by a step,
 // and again after the wrap, in index order.
+TEST_F(StudioJsonFilesTest, TimelinesByTheirFileForm) {
+    testsupport::TempDir dir;
+    const std::string json = dir.write("walk.json", R"({"duration": 24, "speed": 2})");
+    const std::string csd = dir.write("walk.csd", R"({"duration": 24})");   // JSON under a scene file's name
+    const struct {
+        const char* what;
+        std::string file;
+        int duration;   // -1: no timeline
+    } cases[] = {
+        {"a timeline file", json, 24},
+        {"a scene file that is not XML", csd, -1},
+        {"a missing timeline file", dir.path() + "/none.json", -1},
+        {"a missing scene file", dir.path() + "/none.csd", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActionTimeline* timeline = ActionTimelineCache::getInstance()->createAction(c.file);
+        EXPECT_EQ(timeline ? timeline->getDuration() : -1, c.duration);
+    }
+    // Each call reads afresh: two timelines, not one shared.
+    EXPECT_NE(ActionTimelineCache::getInstance()->createAction(json),
+              ActionTimelineCache::getInstance()->createAction(json));
+}
+
 TEST_F(StudioJsonFilesTest, TimelineEventFramesInOrderAcrossTheWrap) {
     ActionTimeline* timeline = ActionTimelineCache::getInstance()->timelineFromJsonText(
         R"({"duration": 20, "events": [{"index": 12, "name": "b"}, {"index": 5, "target": "hand", "name": "a"},
