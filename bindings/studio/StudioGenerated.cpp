@@ -36,16 +36,18 @@ void ccs_ArmatureAnimation_play_0_1(::studio::ArmatureAnimation* self, const std
 void ccs_ArmatureAnimation_play_1_2(::studio::ArmatureAnimation* self, const std::basic_string<char> & a0, int a1) { return self->play(a0, a1); }
 void ccs_ArmatureAnimation_playWithIndex_2_1(::studio::ArmatureAnimation* self, int a0) { return self->playWithIndex(a0); }
 void ccs_ArmatureAnimation_playWithIndex_3_2(::studio::ArmatureAnimation* self, int a0, int a1) { return self->playWithIndex(a0, a1); }
-void ccs_ArmatureDataManager_addSpriteFrameFromFile_4_2(::studio::ArmatureDataManager* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->addSpriteFrameFromFile(a0, a1); }
-void ccs_ComAudio_playBackgroundMusic_5_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
-void ccs_ComAudio_stopBackgroundMusic_6_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
-unsigned int ccs_ComAudio_playEffect_7_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
-void ccs_Timeline_gotoFrame_8_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
-int ccs_ComAttribute_getInt_9_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
-float ccs_ComAttribute_getFloat_10_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
-bool ccs_ComAttribute_getBool_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-std::basic_string<char> ccs_ComAttribute_getString_12_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-engine::Node * ccs_SceneReader_createNodeWithSceneFile_13_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
+void ccs_ArmatureAnimation_playWithIndexes_4_1(::studio::ArmatureAnimation* self, const std::vector<int> & a0) { return self->playWithIndexes(a0); }
+void ccs_ArmatureAnimation_playWithIndexes_5_2(::studio::ArmatureAnimation* self, const std::vector<int> & a0, int a1) { return self->playWithIndexes(a0, a1); }
+void ccs_ArmatureDataManager_addSpriteFrameFromFile_6_2(::studio::ArmatureDataManager* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->addSpriteFrameFromFile(a0, a1); }
+void ccs_ComAudio_playBackgroundMusic_7_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
+void ccs_ComAudio_stopBackgroundMusic_8_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
+unsigned int ccs_ComAudio_playEffect_9_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
+void ccs_Timeline_gotoFrame_10_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
+int ccs_ComAttribute_getInt_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
+float ccs_ComAttribute_getFloat_12_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
+bool ccs_ComAttribute_getBool_13_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+std::basic_string<char> ccs_ComAttribute_getString_14_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+engine::Node * ccs_SceneReader_createNodeWithSceneFile_15_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
 
 const Method kccs_ArmatureMethods[] = {
     {"create", {classFunction<static_cast<studio::Armature * (*)()>(&::studio::Armature::create)>(), classFunction<static_cast<studio::Armature * (*)(const std::basic_string<char> &)>(&::studio::Armature::create)>()}},
@@ -83,6 +85,7 @@ const Method kccs_ArmatureAnimationMethods[] = {
     {"create", {classFunction<static_cast<studio::ArmatureAnimation * (*)(studio::Armature *)>(&::studio::ArmatureAnimation::create)>()}},
     {"play", {method<&ccs_ArmatureAnimation_play_0_1>(), method<&ccs_ArmatureAnimation_play_1_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(const std::basic_string<char> &, int, int)>(&::studio::ArmatureAnimation::play)>()}},
     {"playWithIndex", {method<&ccs_ArmatureAnimation_playWithIndex_2_1>(), method<&ccs_ArmatureAnimation_playWithIndex_3_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(int, int, int)>(&::studio::ArmatureAnimation::playWithIndex)>()}},
+    {"playWithIndexes", {method<&ccs_ArmatureAnimation_playWithIndexes_4_1>(), method<&ccs_ArmatureAnimation_playWithIndexes_5_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(const std::vector<int> &, int, bool)>(&::studio::ArmatureAnimation::playWithIndexes)>()}},
     {"gotoAndPlay", {method<static_cast<void (::studio::ArmatureAnimation::*)(int)>(&::studio::ArmatureAnimation::gotoAndPlay)>()}},
     {"gotoAndPause", {method<static_cast<void (::studio::ArmatureAnimation::*)(int)>(&::studio::ArmatureAnimation::gotoAndPause)>()}},
     {"isComplete", {method<static_cast<bool (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::isComplete)>()}},
@@ -104,7 +107,7 @@ const Method kccs_ArmatureDataManagerMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::ArmatureDataManager * (*)()>(&::studio::ArmatureDataManager::getInstance)>()}},
     {"addArmatureFileInfo", {method<static_cast<bool (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addArmatureFileInfo)>()}},
     {"addArmatureFileInfoAsync", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>()}},
-    {"addSpriteFrameFromFile", {method<&ccs_ArmatureDataManager_addSpriteFrameFromFile_4_2>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addSpriteFrameFromFile)>()}},
+    {"addSpriteFrameFromFile", {method<&ccs_ArmatureDataManager_addSpriteFrameFromFile_6_2>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addSpriteFrameFromFile)>()}},
     {"isAutoLoadSpriteFile", {method<static_cast<bool (::studio::ArmatureDataManager::*)() const>(&::studio::ArmatureDataManager::isAutoLoadSpriteFile)>()}},
     {"removeArmatureData", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureData)>()}},
     {"removeArmatureFileInfo", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureFileInfo)>()}},
@@ -199,8 +202,8 @@ const Method kccs_ComAudioMethods[] = {
     {"stop", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::stop)>()}},
     {"end", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::end)>()}},
     {"preloadBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &)>(&::studio::ComAudio::preloadBackgroundMusic)>()}},
-    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_5_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
-    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_6_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
+    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_7_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
+    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_8_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
     {"pauseBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseBackgroundMusic)>()}},
     {"resumeBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::resumeBackgroundMusic)>()}},
     {"rewindBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::rewindBackgroundMusic)>()}},
@@ -210,7 +213,7 @@ const Method kccs_ComAudioMethods[] = {
     {"setBackgroundMusicVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setBackgroundMusicVolume)>()}},
     {"getEffectsVolume", {method<static_cast<float (::studio::ComAudio::*)() const>(&::studio::ComAudio::getEffectsVolume)>()}},
     {"setEffectsVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setEffectsVolume)>()}},
-    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_7_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
+    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_9_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
     {"pauseEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::pauseEffect)>()}},
     {"pauseAllEffects", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseAllEffects)>()}},
     {"resumeEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::resumeEffect)>()}},
@@ -444,7 +447,7 @@ const Method kccs_TimelineMethods[] = {
     {"getActionTag", {method<static_cast<int (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getActionTag)>()}},
     {"setNode", {method<static_cast<void (::studio::timeline::Timeline::*)(engine::Node *)>(&::studio::timeline::Timeline::setNode)>()}},
     {"getNode", {method<static_cast<engine::Node * (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getNode)>()}},
-    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_8_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
+    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_10_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
 };
 const Method kccs_ActionTimelineDataMethods[] = {
     {"create", {classFunction<static_cast<studio::timeline::ActionTimelineData * (*)(int)>(&::studio::timeline::ActionTimelineData::create)>()}},
@@ -495,10 +498,10 @@ const Method kccs_ComAttributeMethods[] = {
     {"setFloat", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, float)>(&::studio::ComAttribute::setFloat)>()}},
     {"setBool", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, bool)>(&::studio::ComAttribute::setBool)>()}},
     {"setString", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ComAttribute::setString)>()}},
-    {"getInt", {method<&ccs_ComAttribute_getInt_9_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
-    {"getFloat", {method<&ccs_ComAttribute_getFloat_10_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
-    {"getBool", {method<&ccs_ComAttribute_getBool_11_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
-    {"getString", {method<&ccs_ComAttribute_getString_12_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
+    {"getInt", {method<&ccs_ComAttribute_getInt_11_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
+    {"getFloat", {method<&ccs_ComAttribute_getFloat_12_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
+    {"getBool", {method<&ccs_ComAttribute_getBool_13_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
+    {"getString", {method<&ccs_ComAttribute_getString_14_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
     {"getDict", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::studio::ComAttribute::*)() const>(&::studio::ComAttribute::getDict)>()}},
     {"parse", {method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &)>(&::studio::ComAttribute::parse)>()}},
 };
@@ -584,7 +587,7 @@ const Method kccs_SceneReaderMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::SceneReader * (*)()>(&::studio::SceneReader::getInstance)>()}},
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::SceneReader::destroyInstance)>()}},
     {"sceneReaderVersion", {classFunction<static_cast<const char * (*)()>(&::studio::SceneReader::sceneReaderVersion)>()}},
-    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_13_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
+    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_15_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
     {"getNodeByTag", {method<static_cast<engine::Node * (::studio::SceneReader::*)(int) const>(&::studio::SceneReader::getNodeByTag)>()}},
     {"getAttachComponentType", {method<static_cast<studio::SceneReader::AttachComponentType (::studio::SceneReader::*)() const>(&::studio::SceneReader::getAttachComponentType)>()}},
 };
@@ -684,6 +687,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureAnimation", "create", nullptr},
     {"ccs.ArmatureAnimation", "play", nullptr},
     {"ccs.ArmatureAnimation", "playWithIndex", nullptr},
+    {"ccs.ArmatureAnimation", "playWithIndexes", nullptr},
     {"ccs.ArmatureAnimation", "gotoAndPlay", nullptr},
     {"ccs.ArmatureAnimation", "gotoAndPause", nullptr},
     {"ccs.ArmatureAnimation", "isComplete", nullptr},

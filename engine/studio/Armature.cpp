@@ -144,6 +144,8 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop) 
                     _armature ? _armature->getName().c_str() : "", name.c_str());
         return;
     }
+    ++_plays;
+    _list.clear();
     _movement = movement;
     _movementID = name;
     _loop = loop < 0 ? movement->loop : loop != 0;
@@ -167,6 +169,32 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
         return;
     }
     play(data->movements[static_cast<size_t>(index)].name, durationTo, loop);
+}
+
+void ArmatureAnimation::playWithIndexes(const std::vector<int>& indexes, int durationTo, bool loop) {
+    (void)durationTo;   // no blending between movements, as play
+    const ArmatureDef* data = _armature ? _armature->getArmatureDef() : nullptr;
+    const int count = data ? static_cast<int>(data->movements.size()) : 0;
+    if (indexes.empty() || std::any_of(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; })) {
+        engine::log("ArmatureAnimation: a list of movements with no movement or one out of range");
+        return;
+    }
+    _list = indexes;
+    _listPlace = 0;
+    _listLoop = loop;
+    playListPlace();
+}
+
+void ArmatureAnimation::playListPlace() {
+    std::vector<int> list = std::move(_list);
+    const unsigned plays = _plays + 1;
+    const size_t place = _listPlace;
+    play(_armature->getArmatureDef()->movements[static_cast<size_t>(list[place])].name, -1, 0);
+    // A callback of the movement's start that played something else ended the list.
+    if (_plays == plays) {
+        _list = std::move(list);
+        _listPlace = place;
+    }
 }
 
 void ArmatureAnimation::gotoAndPlay(int frameIndex) {
@@ -204,6 +232,16 @@ void ArmatureAnimation::update(float dt) {
         _complete = true;
         reportFrames(from, duration);
         if (_movement == movement) reportMovement(MovementEventType::COMPLETE);
+        if (_movement == movement && !_complete) {
+            // A callback went back into the movement: it goes on.
+        } else if (_movement == movement && !_list.empty() && _armature && _armature->getArmatureDef()) {
+            if (_listPlace + 1 < _list.size() || _listLoop) {
+                _listPlace = (_listPlace + 1) % _list.size();
+                playListPlace();
+            } else {
+                _list.clear();
+            }
+        }
     } else {
         // At most two laps are reported in one update; the frame is where the time says.
         const float laps = std::floor(to / duration);

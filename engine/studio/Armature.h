@@ -201,6 +201,11 @@ public:
     // The movement at that place of the armature's list, as play does; out of
     // range logs and changes nothing.
     void playWithIndex(int index, int durationTo = -1, int loop = -1);
+    // The movements at those places one after another, each once, from the first
+    // again after the last when loop is true (else the last stays complete). An
+    // empty list or a place out of range logs and changes nothing; play or
+    // playWithIndex ends the list.
+    void playWithIndexes(const std::vector<int>& indexes, int durationTo = -1, bool loop = true);
     // Moves the current movement to the frame (clamped to 0..duration) and plays
     // on from there, or stays paused there; without a movement, nothing.
     void gotoAndPlay(int frameIndex);
@@ -231,6 +236,8 @@ private:
     friend class Armature;
     ArmatureAnimation() = default;
     void reportMovement(MovementEventType type);
+    // Plays the list's movement at _listPlace, keeping the list.
+    void playListPlace();
     // Frame events with frame in (from, to]; from below 0: [0, to].
     void reportFrames(float from, float to);
 
@@ -245,6 +252,10 @@ private:
     float _speedScale = 1.f;
     MovementCallback _movementCallback;
     FrameCallback _frameCallback;
+    std::vector<int> _list;   // playWithIndexes' movements, empty when none
+    size_t _listPlace = 0;
+    bool _listLoop = false;
+    unsigned _plays = 0;      // play calls, to tell whether a callback played
     AnimationData* _animationData = nullptr;
 };
 

@@ -488,6 +488,22 @@ TEST_F(StudioJsonFilesTest, ArmatureMovementsJumpPauseAndComplete) {
         {"once completes", [&](auto* a) { a->play("once"); a->update(frames(5)); }, "once", 4, false, true},
         {"playing again clears it", [&](auto* a) { a->play("once"); a->update(frames(5)); a->play("once"); }, "once",
          0, true, false},
+        // A list of movements plays each once, in its order
+        {"a list starts at its first", [&](auto* a) { a->playWithIndexes({1, 0}); a->update(frames(3)); }, "once", 3,
+         true, false},
+        {"a list goes on to its next",
+         [&](auto* a) { a->playWithIndexes({1, 0}); a->update(frames(5)); a->update(frames(2)); }, "walk", 2, true,
+         false},
+        {"a list without loop ends complete",
+         [&](auto* a) { a->playWithIndexes({0, 1}, -1, false); a->update(frames(11)); a->update(frames(5)); }, "once",
+         4, false, true},
+        {"a looping list starts again",
+         [&](auto* a) { a->playWithIndexes({1, 1, 0}, -1, true); for (float f : {5.f, 5.f, 11.f, 1.f}) a->update(frames(f)); },
+         "once", 1, true, false},
+        {"play ends the list", [&](auto* a) { a->playWithIndexes({0, 1}); a->play("once"); a->update(frames(5)); },
+         "once", 4, false, true},
+        {"a place out of range", [&](auto* a) { a->playWithIndexes({0, 2}); }, "", 0, false, false},
+        {"an empty list", [&](auto* a) { a->playWithIndexes({}); }, "", 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
