@@ -336,6 +336,29 @@ engine::Map<std::string, Bone*> Armature::getBoneDic() const {
     return bones;
 }
 
+Bone* Armature::getBoneAtPoint(float x, float y) const {
+    // The drawing order (visit), searched from the top.
+    std::vector<size_t> order(_bones.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return _data.bones[a].z < _data.bones[b].z; });
+    const engine::Vec2 point(x, y);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Bone* bone = _bones[*it];
+        engine::Node* display = bone->getDisplayRenderNode();
+        if (!display || display->getParent() != bone || !display->isVisible()) continue;
+        bool shown = true;
+        for (const engine::Node* node = bone; node && node != this; node = node->getParent()) {
+            shown = shown && node->isVisible();
+        }
+        if (!shown) continue;
+        const engine::Vec2 local = display->convertToNodeSpace(point);
+        const engine::Size& size = display->getContentSize();
+        if (local.x >= 0.f && local.y >= 0.f && local.x <= size.width && local.y <= size.height) return bone;
+    }
+    return nullptr;
+}
+
 Bone* Armature::getBone(const std::string& name) const {
     auto found = _bonesByName.find(name);
     return found != _bonesByName.end() ? found->second : nullptr;

@@ -271,6 +271,10 @@ public:
     Bone* getBone(const std::string& name) const;
     // Every bone by name.
     engine::Map<std::string, Bone*> getBoneDic() const;
+    // The bone whose shown display covers the world point, the one drawn on top
+    // when several do; null when none. Hidden bones (or under a hidden bone) and
+    // hidden displays cover nothing.
+    Bone* getBoneAtPoint(float x, float y) const;
     // Null for an armature whose name the manager did not know.
     const ArmatureDef* getArmatureDef() const { return _known ? &_data : nullptr; }
 

@@ -116,6 +116,38 @@ TEST_F(ArmatureDrawingTest, DisplaysDrawInZOrderThroughTheirBones) {
     }
 }
 
+// The bone at a point is the one whose shown display covers it, the top one
+// in drawing order where displays overlap.
+TEST_F(ArmatureDrawingTest, TheBoneAtAPointIsTheTopDisplayCoveringIt) {
+    struct Case {
+        const char* what;
+        int rootZ, handZ;
+        engine::Vec2 point;
+        bool hideHand;
+        const char* bone;   // "" for none
+    };
+    const Case cases[] = {
+        {"the root's display", 0, 0, {99, 49}, false, "root"},
+        {"the hand's display, carried by the root", 0, 0, {111, 51}, false, "hand"},
+        {"the display's edge", 0, 0, {98, 48}, false, "root"},
+        {"between the displays", 0, 0, {105, 50}, false, ""},
+        {"beside the armature", 0, 0, {0, 0}, false, ""},
+        {"a hidden bone covers nothing", 0, 0, {111, 51}, true, ""},
+        // The hand's display moved over the root's: z decides
+        {"overlapping, hand on top by bone order", 0, 0, {101, 50}, false, "hand"},
+        {"overlapping, root on top by z", 1, 0, {101, 50}, false, "root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        studio::Armature* armature = hero(c.rootZ, c.handZ, _image);
+        studio::Bone* hand = armature->getBone("hand");
+        if (std::string(c.what).rfind("overlapping", 0) == 0) hand->setPosition(2, 0);
+        hand->setVisible(!c.hideHand);
+        studio::Bone* found = armature->getBoneAtPoint(c.point.x, c.point.y);
+        EXPECT_EQ(found ? found->getName() : std::string(), c.bone);
+    }
+}
+
 // A bone with frames takes the tween of the keys around the frame: before the
 // first key its values, after the last the last's, between them each value
 // linear (colours rounded); a bone without frames keeps its own place, and one
