@@ -55,6 +55,7 @@ const Method kccs_ArmatureMethods[] = {
     {"getBone", {method<static_cast<studio::Bone * (::studio::Armature::*)(const std::basic_string<char> &) const>(&::studio::Armature::getBone)>()}},
     {"getBoneDic", {method<static_cast<engine::Map<std::basic_string<char>, studio::Bone *> (::studio::Armature::*)() const>(&::studio::Armature::getBoneDic)>()}},
     {"getBoneAtPoint", {method<static_cast<studio::Bone * (::studio::Armature::*)(float, float) const>(&::studio::Armature::getBoneAtPoint)>()}},
+    {"changeBoneParent", {method<static_cast<void (::studio::Armature::*)(studio::Bone *, const std::basic_string<char> &)>(&::studio::Armature::changeBoneParent)>()}},
     {"setBlendFunc", {method<static_cast<void (::studio::Armature::*)(const engine::BlendFunc &)>(&::studio::Armature::setBlendFunc)>()}},
     {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::studio::Armature::*)() const>(&::studio::Armature::getBlendFunc)>()}},
     {"setArmatureData", {method<static_cast<void (::studio::Armature::*)(studio::ArmatureData *)>(&::studio::Armature::setArmatureData)>()}},
@@ -80,6 +81,7 @@ const Method kccs_BoneMethods[] = {
     {"setBlendFunc", {method<static_cast<void (::studio::Bone::*)(const engine::BlendFunc &)>(&::studio::Bone::setBlendFunc)>()}},
     {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::studio::Bone::*)() const>(&::studio::Bone::getBlendFunc)>()}},
     {"setChildArmature", {method<static_cast<void (::studio::Bone::*)(studio::Armature *)>(&::studio::Bone::setChildArmature)>()}},
+    {"addChildBone", {method<static_cast<void (::studio::Bone::*)(studio::Bone *)>(&::studio::Bone::addChildBone)>()}},
     {"getChildArmature", {method<static_cast<studio::Armature * (::studio::Bone::*)() const>(&::studio::Bone::getChildArmature)>()}},
 };
 const Method kccs_ArmatureAnimationMethods[] = {
@@ -660,6 +662,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Armature", "getBone", nullptr},
     {"ccs.Armature", "getBoneDic", nullptr},
     {"ccs.Armature", "getBoneAtPoint", nullptr},
+    {"ccs.Armature", "changeBoneParent", nullptr},
     {"ccs.Armature", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
     {"ccs.Armature", "setBlendFunc", nullptr},
     {"ccs.Armature", "getBlendFunc", nullptr},
@@ -685,6 +688,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Bone", "setBlendFunc", nullptr},
     {"ccs.Bone", "getBlendFunc", nullptr},
     {"ccs.Bone", "setChildArmature", nullptr},
+    {"ccs.Bone", "addChildBone", nullptr},
     {"ccs.Bone", "getChildArmature", nullptr},
     {"ccs.ArmatureAnimation", "create", nullptr},
     {"ccs.ArmatureAnimation", "play", nullptr},

@@ -89,6 +89,23 @@ void Armature::setParentBone(Bone* bone) {
     if (old) old->release();
 }
 
+void Bone::addChildBone(Bone* child) {
+    if (!child || child == this) return;
+    if (_armature && child->_armature == _armature) {
+        _armature->changeBoneParent(child, getName());
+    } else if (!_armature && !child->_armature) {
+        for (const engine::Node* node = getParent(); node; node = node->getParent()) {
+            if (node == child) return;   // under itself
+        }
+        child->retain();
+        child->removeFromParentAndCleanup(false);
+        addChild(child);
+        child->release();
+    } else {
+        engine::log("Bone: '%s' and '%s' are bones of different armatures", getName().c_str(), child->getName().c_str());
+    }
+}
+
 void Armature::setBlendFunc(const engine::BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
     for (Bone* bone : _bones) bone->setBlendFunc(blendFunc);
@@ -357,6 +374,63 @@ Bone* Armature::getBoneAtPoint(float x, float y) const {
         if (local.x >= 0.f && local.y >= 0.f && local.x <= size.width && local.y <= size.height) return bone;
     }
     return nullptr;
+}
+
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+    if (!bone || getBone(bone->getName()) != bone) {
+        engine::log("Armature: '%s' has no such bone", getName().c_str());
+        return;
+    }
+    Bone* parent = parentName.empty() ? nullptr : getBone(parentName);
+    if (!parentName.empty() && !parent) {
+        engine::log("Armature: '%s' has no bone '%s'", getName().c_str(), parentName.c_str());
+        return;
+    }
+    for (const engine::Node* node = parent; node && node != this; node = node->getParent()) {
+        if (node == bone) {
+            engine::log("Armature: '%s': bone '%s' cannot go under itself", getName().c_str(), bone->getName().c_str());
+            return;
+        }
+    }
+    engine::Node* above = parent ? static_cast<engine::Node*>(parent) : this;
+    if (bone->getParent() != above) {
+        bone->retain();
+        bone->removeFromParentAndCleanup(false);
+        above->addChild(bone);
+        bone->release();
+    }
+    // Parents before children again (the drawing walks the bones in that order),
+    // each bone kept where it was unless a parent had to come first.
+    std::unordered_map<const engine::Node*, size_t> index;
+    for (size_t i = 0; i < _bones.size(); ++i) index.emplace(_bones[i], i);
+    std::vector<size_t> order;
+    std::vector<char> placed(_bones.size(), 0);
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        std::vector<size_t> chain;   // i and its unplaced bones above, lowest first
+        for (size_t at = i; !placed[at];) {
+            chain.push_back(at);
+            const auto up = index.find(_bones[at]->getParent());
+            if (up == index.end()) break;
+            at = up->second;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (placed[*it]) continue;
+            placed[*it] = 1;
+            order.push_back(*it);
+        }
+    }
+    std::vector<Bone*> bones;
+    std::vector<BoneDef> defs;
+    for (size_t i : order) {
+        bones.push_back(_bones[i]);
+        defs.push_back(std::move(_data.bones[i]));
+    }
+    _bones = std::move(bones);
+    _data.bones = std::move(defs);
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        const engine::Node* up = _bones[i]->getParent();
+        _data.bones[i].parent = up && up != this ? up->getName() : std::string();
+    }
 }
 
 Bone* Armature::getBone(const std::string& name) const {

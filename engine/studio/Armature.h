@@ -109,6 +109,10 @@ public:
     // An armature carried by this bone (retained; null for none); its parent bone
     // becomes this bone, and a replaced one's is cleared.
     void setChildArmature(Armature* armature);
+    // Makes the child a bone under this one: within one armature as
+    // Armature::changeBoneParent does; two bones of no armature as node children.
+    // A child of another armature than this bone's logs and changes nothing.
+    void addChildBone(Bone* child);
     Armature* getChildArmature() const { return _childArmature; }
 
 protected:
@@ -275,6 +279,11 @@ public:
     // when several do; null when none. Hidden bones (or under a hidden bone) and
     // hidden displays cover nothing.
     Bone* getBoneAtPoint(float x, float y) const;
+    // Moves a bone of this armature, with the bones under it, under the named
+    // bone ("": the armature itself), keeping its own place, turn and scale. A
+    // bone of another armature, an unknown name, or a parent under the bone
+    // itself logs and changes nothing.
+    void changeBoneParent(Bone* bone, const std::string& parentName);
     // Null for an armature whose name the manager did not know.
     const ArmatureDef* getArmatureDef() const { return _known ? &_data : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,65 @@ TEST_F(ArmatureDrawingTest, TheBoneAtAPointIsTheTopDisplayCoveringIt) {
         hand->setVisible(!c.hideHand);
         studio::Bone* found = armature->getBoneAtPoint(c.point.x, c.point.y);
         EXPECT_EQ(found ? found->getName() : std::string(), c.bone);
+    }
+}
+
+// A bone moved under another bone (or the armature) is carried by its new
+// parent when drawn; moves that would put a bone under itself, or name no bone
+// of the armature, change nothing.
+TEST_F(ArmatureDrawingTest, BonesChangeTheirParent) {
+    struct Case {
+        const char* what;
+        std::function<void(studio::Armature*, studio::Armature*)> move;
+        const char* handParent;
+        const char* rootParent;
+        std::vector<std::string> quads;   // "left x, u" of each drawn quad in order
+    };
+    const Case cases[] = {
+        {"hand up to the armature", [](auto* a, auto*) { a->changeBoneParent(a->getBone("hand"), ""); }, "hero",
+         "hero", {"98 0", "8 0.5"}},
+        {"root under the hand, once the hand is up",
+         [](auto* a, auto*) {
+             a->changeBoneParent(a->getBone("hand"), "");
+             a->changeBoneParent(a->getBone("root"), "hand");
+         },
+         "hero", "hand", {"8 0.5", "108 0"}},
+        {"through the bone", [](auto* a, auto*) { a->getBone("root")->addChildBone(a->getBone("hand")); }, "root",
+         "hero", {"98 0", "108 0.5"}},
+        {"root under its own child", [](auto* a, auto*) { a->changeBoneParent(a->getBone("root"), "hand"); }, "root",
+         "hero", {"98 0", "108 0.5"}},
+        {"an unknown parent", [](auto* a, auto*) { a->changeBoneParent(a->getBone("hand"), "tail"); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+        {"a bone of another armature",
+         [](auto* a, auto* other) { a->changeBoneParent(other->getBone("hand"), ""); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+        {"a bone of another armature, through the bone",
+         [](auto* a, auto* other) { a->getBone("root")->addChildBone(other->getBone("hand")); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        studio::Armature* armature = hero(0, 0, _image);
+        armature->setName("hero");
+        studio::Armature* other = studio::Armature::create("hero");
+        c.move(armature, other);
+        EXPECT_EQ(armature->getBone("hand")->getParent()->getName(), c.handParent);
+        EXPECT_EQ(armature->getBone("root")->getParent()->getName(), c.rootParent);
+        EXPECT_EQ(other->getBone("hand")->getParent(), other->getBone("root"));
+        _gl.clear();
+        drawFrame(armature);
+        std::vector<std::string> quads;
+        for (const engine::GLRecordedCall* draw : _gl.draws()) {
+            const engine::GLRecordedArray* position = draw->array(0);
+            const engine::GLRecordedArray* uv = draw->array(2);
+            for (size_t v = 0; v < position->vertexCount(); v += 4) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%g %g", position->floatAt(v, 0), uv->floatAt(v, 0));
+                quads.push_back(text);
+            }
+        }
+        EXPECT_EQ(quads, c.quads);
     }
 }
 
