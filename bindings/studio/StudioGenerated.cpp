@@ -108,6 +108,7 @@ const Method kccs_ArmatureAnimationMethods[] = {
 };
 const Method kccs_ArmatureDataManagerMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::ArmatureDataManager * (*)()>(&::studio::ArmatureDataManager::getInstance)>()}},
+    {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::ArmatureDataManager::destroyInstance)>()}},
     {"addArmatureFileInfo", {method<static_cast<bool (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addArmatureFileInfo)>()}},
     {"addArmatureFileInfoAsync", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>()}},
     {"addSpriteFrameFromFile", {method<&ccs_ArmatureDataManager_addSpriteFrameFromFile_6_2>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addSpriteFrameFromFile)>()}},
@@ -711,6 +712,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureAnimation", "setFrameEventCallFunc", nullptr},
     {"ccs.ArmatureAnimation", "update", nullptr},
     {"ccs.ArmatureDataManager", "getInstance", nullptr},
+    {"ccs.ArmatureDataManager", "destroyInstance", nullptr},
     {"ccs.ArmatureDataManager", "addArmatureFileInfo", nullptr},
     {"ccs.ArmatureDataManager", "addArmatureFromJsonText", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ArmatureDataManager", "addArmatureFileInfoAsync", nullptr},

@@ -231,9 +231,32 @@ struct ArmatureDataManager::Request {
     std::string error;
 };
 
+namespace {
+// Destroyed at exit too, where the destructor waits for running loads.
+std::unique_ptr<ArmatureDataManager> sInstance;
+}  // namespace
+
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    static ArmatureDataManager instance;
-    return &instance;
+    if (!sInstance) sInstance.reset(new ArmatureDataManager());
+    return sInstance.get();
+}
+
+void ArmatureDataManager::destroyInstance() {
+    if (!sInstance) return;
+    ArmatureDataManager* manager = sInstance.get();
+    if (engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler()) {
+        scheduler->unscheduleUpdate(manager);
+    }
+    const std::vector<std::shared_ptr<Request>> requests = std::move(manager->_requests);
+    manager->_requests.clear();
+    for (const std::shared_ptr<Request>& request : requests) {
+        if (request->worker.joinable()) request->worker.join();
+        if (request->target) {
+            request->target->release();
+            request->target = nullptr;
+        }
+    }
+    sInstance.reset();
 }
 
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,

@@ -29,6 +29,10 @@ namespace studio {
 class ArmatureDataManager {
 public:
     static ArmatureDataManager* getInstance();
+    // Drops the manager with every armature it knows (armatures already made keep
+    // theirs); loads still running are waited for and their callbacks never come,
+    // their targets released. The next getInstance makes a fresh one.
+    static void destroyInstance();
 
     // Reads the config file (found through the search paths) and adds its
     // armatures, replacing those of the same names. False (with a log line) when
@@ -78,6 +82,7 @@ public:
     static bool parseArmatures(std::string_view text, std::vector<ArmatureDef>* out, std::string* why);
 
 private:
+    friend struct std::default_delete<ArmatureDataManager>;
     ArmatureDataManager() = default;
     ~ArmatureDataManager();
 

@@ -290,6 +290,30 @@ TEST_F(StudioJsonFilesTest, AsynchronousLoadKeepsItsTarget) {
     target->release();
 }
 
+TEST_F(StudioJsonFilesTest, DestroyingTheManagerDropsItsArmaturesAndPendingLoads) {
+    testsupport::TempDir dir;
+    const std::string config = dir.write("near.json", R"({"armatures": [{"name": "near", "bones": [{"name": "b"}]}]})");
+    auto* manager = studio::ArmatureDataManager::getInstance();
+    ASSERT_TRUE(manager->addArmatureFileInfo(config));
+    engine::Node* target = engine::Node::create();
+    target->retain();
+    engine::AutoreleasePool::getInstance()->clear();
+    studio::Armature* made = studio::Armature::create("near");
+    int calls = 0;
+    manager->addArmatureFileInfoAsync(config, target, [&](float) { ++calls; });
+    studio::ArmatureDataManager::destroyInstance();
+    EXPECT_EQ(target->getReferenceCount(), 1u);
+    auto* fresh = studio::ArmatureDataManager::getInstance();
+    EXPECT_EQ(fresh->getArmatureDef("near"), nullptr);
+    EXPECT_EQ(fresh->pendingLoadCount(), 0u);
+    for (int i = 0; i < 3; ++i) engine::Director::getInstance()->getScheduler()->update(0.1f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_NE(made->getBone("b"), nullptr) << "an armature made before keeps its bones";
+    studio::ArmatureDataManager::destroyInstance();
+    studio::ArmatureDataManager::destroyInstance();   // twice: nothing
+    target->release();
+}
+
 TEST_F(StudioJsonFilesTest, BuilderGraphRefusals) {
     const Refusal cases[] = {
         {"{}", "no 'root'"},
