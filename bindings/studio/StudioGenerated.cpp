@@ -36,21 +36,34 @@ void ccs_ArmatureAnimation_play_0_1(::studio::ArmatureAnimation* self, const std
 void ccs_ArmatureAnimation_play_1_2(::studio::ArmatureAnimation* self, const std::basic_string<char> & a0, int a1) { return self->play(a0, a1); }
 void ccs_ArmatureAnimation_playWithIndex_2_1(::studio::ArmatureAnimation* self, int a0) { return self->playWithIndex(a0); }
 void ccs_ArmatureAnimation_playWithIndex_3_2(::studio::ArmatureAnimation* self, int a0, int a1) { return self->playWithIndex(a0, a1); }
-void ccs_ComAudio_playBackgroundMusic_4_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
-void ccs_ComAudio_stopBackgroundMusic_5_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
-unsigned int ccs_ComAudio_playEffect_6_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
-void ccs_Timeline_gotoFrame_7_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
-int ccs_ComAttribute_getInt_8_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
-float ccs_ComAttribute_getFloat_9_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
-bool ccs_ComAttribute_getBool_10_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-std::basic_string<char> ccs_ComAttribute_getString_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-engine::Node * ccs_SceneReader_createNodeWithSceneFile_12_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
+void ccs_ArmatureAnimation_playWithIndexes_4_1(::studio::ArmatureAnimation* self, const std::vector<int> & a0) { return self->playWithIndexes(a0); }
+void ccs_ArmatureAnimation_playWithIndexes_5_2(::studio::ArmatureAnimation* self, const std::vector<int> & a0, int a1) { return self->playWithIndexes(a0, a1); }
+void ccs_ArmatureDataManager_addSpriteFrameFromFile_6_2(::studio::ArmatureDataManager* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->addSpriteFrameFromFile(a0, a1); }
+void ccs_ComAudio_playBackgroundMusic_7_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playBackgroundMusic(a0); }
+void ccs_ComAudio_stopBackgroundMusic_8_0(::studio::ComAudio* self) { return self->stopBackgroundMusic(); }
+unsigned int ccs_ComAudio_playEffect_9_1(::studio::ComAudio* self, const std::basic_string<char> & a0) { return self->playEffect(a0); }
+void ccs_Timeline_gotoFrame_10_1(::studio::timeline::Timeline* self, int a0) { return self->gotoFrame(a0); }
+int ccs_ComAttribute_getInt_11_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getInt(a0); }
+float ccs_ComAttribute_getFloat_12_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getFloat(a0); }
+bool ccs_ComAttribute_getBool_13_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+std::basic_string<char> ccs_ComAttribute_getString_14_1(::studio::ComAttribute* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+engine::Node * ccs_SceneReader_createNodeWithSceneFile_15_1(::studio::SceneReader* self, const std::basic_string<char> & a0) { return self->createNodeWithSceneFile(a0); }
 
 const Method kccs_ArmatureMethods[] = {
     {"create", {classFunction<static_cast<studio::Armature * (*)()>(&::studio::Armature::create)>(), classFunction<static_cast<studio::Armature * (*)(const std::basic_string<char> &)>(&::studio::Armature::create)>()}},
     {"getAnimation", {method<static_cast<studio::ArmatureAnimation * (::studio::Armature::*)() const>(&::studio::Armature::getAnimation)>()}},
     {"getBone", {method<static_cast<studio::Bone * (::studio::Armature::*)(const std::basic_string<char> &) const>(&::studio::Armature::getBone)>()}},
     {"getBoneDic", {method<static_cast<engine::Map<std::basic_string<char>, studio::Bone *> (::studio::Armature::*)() const>(&::studio::Armature::getBoneDic)>()}},
+    {"getBoneAtPoint", {method<static_cast<studio::Bone * (::studio::Armature::*)(float, float) const>(&::studio::Armature::getBoneAtPoint)>()}},
+    {"changeBoneParent", {method<static_cast<void (::studio::Armature::*)(studio::Bone *, const std::basic_string<char> &)>(&::studio::Armature::changeBoneParent)>()}},
+    {"setBlendFunc", {method<static_cast<void (::studio::Armature::*)(const engine::BlendFunc &)>(&::studio::Armature::setBlendFunc)>()}},
+    {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::studio::Armature::*)() const>(&::studio::Armature::getBlendFunc)>()}},
+    {"setArmatureData", {method<static_cast<void (::studio::Armature::*)(studio::ArmatureData *)>(&::studio::Armature::setArmatureData)>()}},
+    {"getArmatureData", {method<static_cast<studio::ArmatureData * (::studio::Armature::*)() const>(&::studio::Armature::getArmatureData)>()}},
+    {"setBatchNode", {method<static_cast<void (::studio::Armature::*)(studio::BatchNode *)>(&::studio::Armature::setBatchNode)>()}},
+    {"getBatchNode", {method<static_cast<studio::BatchNode * (::studio::Armature::*)() const>(&::studio::Armature::getBatchNode)>()}},
+    {"setParentBone", {method<static_cast<void (::studio::Armature::*)(studio::Bone *)>(&::studio::Armature::setParentBone)>()}},
+    {"getParentBone", {method<static_cast<studio::Bone * (::studio::Armature::*)() const>(&::studio::Armature::getParentBone)>()}},
     {"update", {method<static_cast<void (::studio::Armature::*)(float)>(&::studio::Armature::update)>()}},
 };
 const Method kccs_BoneMethods[] = {
@@ -61,11 +74,21 @@ const Method kccs_BoneMethods[] = {
     {"setIgnoreMovementBoneData", {method<static_cast<void (::studio::Bone::*)(bool)>(&::studio::Bone::setIgnoreMovementBoneData)>()}},
     {"getIgnoreMovementBoneData", {method<static_cast<bool (::studio::Bone::*)() const>(&::studio::Bone::getIgnoreMovementBoneData)>()}},
     {"getArmature", {method<static_cast<studio::Armature * (::studio::Bone::*)() const>(&::studio::Bone::getArmature)>()}},
+    {"addDisplay", {method<static_cast<void (::studio::Bone::*)(studio::DisplayData *, int)>(&::studio::Bone::addDisplay)>(), method<static_cast<void (::studio::Bone::*)(engine::Node *, int)>(&::studio::Bone::addDisplay)>()}},
+    {"changeDisplayWithIndex", {method<static_cast<void (::studio::Bone::*)(int, bool)>(&::studio::Bone::changeDisplayWithIndex)>()}},
+    {"changeDisplayWithName", {method<static_cast<void (::studio::Bone::*)(const std::basic_string<char> &, bool)>(&::studio::Bone::changeDisplayWithName)>()}},
+    {"getDisplayRenderNode", {method<static_cast<engine::Node * (::studio::Bone::*)() const>(&::studio::Bone::getDisplayRenderNode)>()}},
+    {"setBlendFunc", {method<static_cast<void (::studio::Bone::*)(const engine::BlendFunc &)>(&::studio::Bone::setBlendFunc)>()}},
+    {"getBlendFunc", {method<static_cast<const engine::BlendFunc & (::studio::Bone::*)() const>(&::studio::Bone::getBlendFunc)>()}},
+    {"setChildArmature", {method<static_cast<void (::studio::Bone::*)(studio::Armature *)>(&::studio::Bone::setChildArmature)>()}},
+    {"addChildBone", {method<static_cast<void (::studio::Bone::*)(studio::Bone *)>(&::studio::Bone::addChildBone)>()}},
+    {"getChildArmature", {method<static_cast<studio::Armature * (::studio::Bone::*)() const>(&::studio::Bone::getChildArmature)>()}},
 };
 const Method kccs_ArmatureAnimationMethods[] = {
     {"create", {classFunction<static_cast<studio::ArmatureAnimation * (*)(studio::Armature *)>(&::studio::ArmatureAnimation::create)>()}},
     {"play", {method<&ccs_ArmatureAnimation_play_0_1>(), method<&ccs_ArmatureAnimation_play_1_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(const std::basic_string<char> &, int, int)>(&::studio::ArmatureAnimation::play)>()}},
     {"playWithIndex", {method<&ccs_ArmatureAnimation_playWithIndex_2_1>(), method<&ccs_ArmatureAnimation_playWithIndex_3_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(int, int, int)>(&::studio::ArmatureAnimation::playWithIndex)>()}},
+    {"playWithIndexes", {method<&ccs_ArmatureAnimation_playWithIndexes_4_1>(), method<&ccs_ArmatureAnimation_playWithIndexes_5_2>(), method<static_cast<void (::studio::ArmatureAnimation::*)(const std::vector<int> &, int, bool)>(&::studio::ArmatureAnimation::playWithIndexes)>()}},
     {"gotoAndPlay", {method<static_cast<void (::studio::ArmatureAnimation::*)(int)>(&::studio::ArmatureAnimation::gotoAndPlay)>()}},
     {"gotoAndPause", {method<static_cast<void (::studio::ArmatureAnimation::*)(int)>(&::studio::ArmatureAnimation::gotoAndPause)>()}},
     {"isComplete", {method<static_cast<bool (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::isComplete)>()}},
@@ -75,6 +98,8 @@ const Method kccs_ArmatureAnimationMethods[] = {
     {"isPlaying", {method<static_cast<bool (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::isPlaying)>()}},
     {"getCurrentMovementID", {method<static_cast<const std::basic_string<char> & (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getCurrentMovementID)>()}},
     {"getCurrentFrameIndex", {method<static_cast<int (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getCurrentFrameIndex)>()}},
+    {"setAnimationData", {method<static_cast<void (::studio::ArmatureAnimation::*)(studio::AnimationData *)>(&::studio::ArmatureAnimation::setAnimationData)>()}},
+    {"getAnimationData", {method<static_cast<studio::AnimationData * (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getAnimationData)>()}},
     {"setSpeedScale", {method<static_cast<void (::studio::ArmatureAnimation::*)(float)>(&::studio::ArmatureAnimation::setSpeedScale)>()}},
     {"getSpeedScale", {method<static_cast<float (::studio::ArmatureAnimation::*)() const>(&::studio::ArmatureAnimation::getSpeedScale)>()}},
     {"setMovementEventCallFunc", {method<static_cast<void (::studio::ArmatureAnimation::*)(std::function<void (studio::Armature *, studio::MovementEventType, const std::basic_string<char> &)>)>(&::studio::ArmatureAnimation::setMovementEventCallFunc)>()}},
@@ -83,8 +108,11 @@ const Method kccs_ArmatureAnimationMethods[] = {
 };
 const Method kccs_ArmatureDataManagerMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::ArmatureDataManager * (*)()>(&::studio::ArmatureDataManager::getInstance)>()}},
+    {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::ArmatureDataManager::destroyInstance)>()}},
     {"addArmatureFileInfo", {method<static_cast<bool (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addArmatureFileInfo)>()}},
     {"addArmatureFileInfoAsync", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::Ref *, std::function<void (float)>)>(&::studio::ArmatureDataManager::addArmatureFileInfoAsync)>()}},
+    {"addSpriteFrameFromFile", {method<&ccs_ArmatureDataManager_addSpriteFrameFromFile_6_2>(), method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ArmatureDataManager::addSpriteFrameFromFile)>()}},
+    {"isAutoLoadSpriteFile", {method<static_cast<bool (::studio::ArmatureDataManager::*)() const>(&::studio::ArmatureDataManager::isAutoLoadSpriteFile)>()}},
     {"removeArmatureData", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureData)>()}},
     {"removeArmatureFileInfo", {method<static_cast<void (::studio::ArmatureDataManager::*)(const std::basic_string<char> &)>(&::studio::ArmatureDataManager::removeArmatureFileInfo)>()}},
     {"getArmatureDatas", {method<static_cast<const engine::Map<std::basic_string<char>, studio::ArmatureData *> & (::studio::ArmatureDataManager::*)() const>(&::studio::ArmatureDataManager::getArmatureDatas)>()}},
@@ -100,9 +128,11 @@ const Method kccs_ArmatureDataManagerMethods[] = {
 const Method kccs_ActionTimelineCacheMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::timeline::ActionTimelineCache * (*)()>(&::studio::timeline::ActionTimelineCache::getInstance)>()}},
     {"createActionWithFlatBuffersForSimulator", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createActionWithFlatBuffersForSimulator)>()}},
+    {"createAction", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createAction)>()}},
     {"createActionFromJson", {method<static_cast<studio::timeline::ActionTimeline * (::studio::timeline::ActionTimelineCache::*)(const std::basic_string<char> &)>(&::studio::timeline::ActionTimelineCache::createActionFromJson)>()}},
 };
 const Method kccs_ActionTimelineMethods[] = {
+    {"create", {classFunction<static_cast<studio::timeline::ActionTimeline * (*)()>(&::studio::timeline::ActionTimeline::create)>()}},
     {"gotoFrameAndPlay", {method<static_cast<void (::studio::timeline::ActionTimeline::*)(int)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>(), method<static_cast<void (::studio::timeline::ActionTimeline::*)(int, int, int, bool)>(&::studio::timeline::ActionTimeline::gotoFrameAndPlay)>()}},
     {"gotoFrameAndPause", {method<static_cast<void (::studio::timeline::ActionTimeline::*)(int)>(&::studio::timeline::ActionTimeline::gotoFrameAndPause)>()}},
     {"pause", {method<static_cast<void (::studio::timeline::ActionTimeline::*)()>(&::studio::timeline::ActionTimeline::pause)>()}},
@@ -147,6 +177,10 @@ const Method kccs_EventFrameMethods[] = {
 };
 const Method kccs_GUIReaderMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::GUIReader * (*)()>(&::studio::GUIReader::getInstance)>()}},
+    {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::GUIReader::destroyInstance)>()}},
+    {"getVersionInteger", {method<static_cast<int (::studio::GUIReader::*)(const std::basic_string<char> &) const>(&::studio::GUIReader::getVersionInteger)>()}},
+    {"setFilePath", {method<static_cast<void (::studio::GUIReader::*)(const std::basic_string<char> &)>(&::studio::GUIReader::setFilePath)>()}},
+    {"getFilePath", {method<static_cast<const std::basic_string<char> & (::studio::GUIReader::*)() const>(&::studio::GUIReader::getFilePath)>()}},
     {"widgetFromJsonFile", {method<static_cast<engine::ui::Widget * (::studio::GUIReader::*)(const std::basic_string<char> &)>(&::studio::GUIReader::widgetFromJsonFile)>()}},
     {"registerTypeAndCallBack", {method<static_cast<void (::studio::GUIReader::*)(const std::basic_string<char> &, engine::Ref *, std::function<void (const std::basic_string<char> &, engine::Ref *, const std::basic_string<char> &)>)>(&::studio::GUIReader::registerTypeAndCallBack)>()}},
     {"getParseObject", {method<static_cast<engine::Ref * (::studio::GUIReader::*)(const std::basic_string<char> &) const>(&::studio::GUIReader::getParseObject)>()}},
@@ -155,6 +189,7 @@ const Method kccs_GUIReaderMethods[] = {
 const Method kcc_CSLoaderMethods[] = {
     {"getInstance", {classFunction<static_cast<engine::CSLoader * (*)()>(&::engine::CSLoader::getInstance)>()}},
     {"createNode", {method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNode)>(), method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &, const std::function<void (engine::Ref *)> &)>(&::engine::CSLoader::createNode)>()}},
+    {"createNodeWithVisibleSize", {classFunction<static_cast<engine::Node * (*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNodeWithVisibleSize)>()}},
     {"createNodeWithFlatBuffersForSimulator", {method<static_cast<engine::Node * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createNodeWithFlatBuffersForSimulator)>()}},
     {"createTimeline", {method<static_cast<studio::timeline::ActionTimeline * (::engine::CSLoader::*)(const std::basic_string<char> &)>(&::engine::CSLoader::createTimeline)>()}},
 };
@@ -171,8 +206,8 @@ const Method kccs_ComAudioMethods[] = {
     {"stop", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::stop)>()}},
     {"end", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::end)>()}},
     {"preloadBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &)>(&::studio::ComAudio::preloadBackgroundMusic)>()}},
-    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_4_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
-    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_5_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
+    {"playBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::playBackgroundMusic)>(), method<&ccs_ComAudio_playBackgroundMusic_7_1>(), method<static_cast<void (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playBackgroundMusic)>()}},
+    {"stopBackgroundMusic", {method<&ccs_ComAudio_stopBackgroundMusic_8_0>(), method<static_cast<void (::studio::ComAudio::*)(bool)>(&::studio::ComAudio::stopBackgroundMusic)>()}},
     {"pauseBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseBackgroundMusic)>()}},
     {"resumeBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::resumeBackgroundMusic)>()}},
     {"rewindBackgroundMusic", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::rewindBackgroundMusic)>()}},
@@ -182,7 +217,7 @@ const Method kccs_ComAudioMethods[] = {
     {"setBackgroundMusicVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setBackgroundMusicVolume)>()}},
     {"getEffectsVolume", {method<static_cast<float (::studio::ComAudio::*)() const>(&::studio::ComAudio::getEffectsVolume)>()}},
     {"setEffectsVolume", {method<static_cast<void (::studio::ComAudio::*)(float)>(&::studio::ComAudio::setEffectsVolume)>()}},
-    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_6_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
+    {"playEffect", {method<static_cast<unsigned int (::studio::ComAudio::*)()>(&::studio::ComAudio::playEffect)>(), method<&ccs_ComAudio_playEffect_9_1>(), method<static_cast<unsigned int (::studio::ComAudio::*)(const std::basic_string<char> &, bool)>(&::studio::ComAudio::playEffect)>()}},
     {"pauseEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::pauseEffect)>()}},
     {"pauseAllEffects", {method<static_cast<void (::studio::ComAudio::*)()>(&::studio::ComAudio::pauseAllEffects)>()}},
     {"resumeEffect", {method<static_cast<void (::studio::ComAudio::*)(unsigned int)>(&::studio::ComAudio::resumeEffect)>()}},
@@ -416,7 +451,7 @@ const Method kccs_TimelineMethods[] = {
     {"getActionTag", {method<static_cast<int (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getActionTag)>()}},
     {"setNode", {method<static_cast<void (::studio::timeline::Timeline::*)(engine::Node *)>(&::studio::timeline::Timeline::setNode)>()}},
     {"getNode", {method<static_cast<engine::Node * (::studio::timeline::Timeline::*)() const>(&::studio::timeline::Timeline::getNode)>()}},
-    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_7_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
+    {"gotoFrame", {method<&ccs_Timeline_gotoFrame_10_1>(), method<static_cast<void (::studio::timeline::Timeline::*)(int, engine::Node *)>(&::studio::timeline::Timeline::gotoFrame)>()}},
 };
 const Method kccs_ActionTimelineDataMethods[] = {
     {"create", {classFunction<static_cast<studio::timeline::ActionTimelineData * (*)(int)>(&::studio::timeline::ActionTimelineData::create)>()}},
@@ -446,6 +481,8 @@ const Method kccs_BoneNodeMethods[] = {
     {"getAllSubSkins", {method<static_cast<engine::Vector<engine::Node *> (::studio::timeline::BoneNode::*)() const>(&::studio::timeline::BoneNode::getAllSubSkins)>()}},
     {"setDebugDrawEnabled", {method<static_cast<void (::studio::timeline::BoneNode::*)(bool)>(&::studio::timeline::BoneNode::setDebugDrawEnabled)>()}},
     {"isDebugDrawEnabled", {method<static_cast<bool (::studio::timeline::BoneNode::*)() const>(&::studio::timeline::BoneNode::isDebugDrawEnabled)>()}},
+    {"setRackLength", {method<static_cast<void (::studio::timeline::BoneNode::*)(float)>(&::studio::timeline::BoneNode::setRackLength)>()}},
+    {"getRackLength", {method<static_cast<float (::studio::timeline::BoneNode::*)() const>(&::studio::timeline::BoneNode::getRackLength)>()}},
     {"setDebugDrawLength", {method<static_cast<void (::studio::timeline::BoneNode::*)(float)>(&::studio::timeline::BoneNode::setDebugDrawLength)>()}},
     {"getDebugDrawLength", {method<static_cast<float (::studio::timeline::BoneNode::*)() const>(&::studio::timeline::BoneNode::getDebugDrawLength)>()}},
     {"setDebugDrawWidth", {method<static_cast<void (::studio::timeline::BoneNode::*)(float)>(&::studio::timeline::BoneNode::setDebugDrawWidth)>()}},
@@ -465,10 +502,10 @@ const Method kccs_ComAttributeMethods[] = {
     {"setFloat", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, float)>(&::studio::ComAttribute::setFloat)>()}},
     {"setBool", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, bool)>(&::studio::ComAttribute::setBool)>()}},
     {"setString", {method<static_cast<void (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::studio::ComAttribute::setString)>()}},
-    {"getInt", {method<&ccs_ComAttribute_getInt_8_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
-    {"getFloat", {method<&ccs_ComAttribute_getFloat_9_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
-    {"getBool", {method<&ccs_ComAttribute_getBool_10_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
-    {"getString", {method<&ccs_ComAttribute_getString_11_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
+    {"getInt", {method<&ccs_ComAttribute_getInt_11_1>(), method<static_cast<int (::studio::ComAttribute::*)(const std::basic_string<char> &, int) const>(&::studio::ComAttribute::getInt)>()}},
+    {"getFloat", {method<&ccs_ComAttribute_getFloat_12_1>(), method<static_cast<float (::studio::ComAttribute::*)(const std::basic_string<char> &, float) const>(&::studio::ComAttribute::getFloat)>()}},
+    {"getBool", {method<&ccs_ComAttribute_getBool_13_1>(), method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &, bool) const>(&::studio::ComAttribute::getBool)>()}},
+    {"getString", {method<&ccs_ComAttribute_getString_14_1>(), method<static_cast<std::basic_string<char> (::studio::ComAttribute::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::studio::ComAttribute::getString)>()}},
     {"getDict", {method<static_cast<const std::unordered_map<std::basic_string<char>, engine::Value> & (::studio::ComAttribute::*)() const>(&::studio::ComAttribute::getDict)>()}},
     {"parse", {method<static_cast<bool (::studio::ComAttribute::*)(const std::basic_string<char> &)>(&::studio::ComAttribute::parse)>()}},
 };
@@ -554,7 +591,7 @@ const Method kccs_SceneReaderMethods[] = {
     {"getInstance", {classFunction<static_cast<studio::SceneReader * (*)()>(&::studio::SceneReader::getInstance)>()}},
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::studio::SceneReader::destroyInstance)>()}},
     {"sceneReaderVersion", {classFunction<static_cast<const char * (*)()>(&::studio::SceneReader::sceneReaderVersion)>()}},
-    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_12_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
+    {"createNodeWithSceneFile", {method<&ccs_SceneReader_createNodeWithSceneFile_15_1>(), method<static_cast<engine::Node * (::studio::SceneReader::*)(const std::basic_string<char> &, studio::SceneReader::AttachComponentType)>(&::studio::SceneReader::createNodeWithSceneFile)>()}},
     {"getNodeByTag", {method<static_cast<engine::Node * (::studio::SceneReader::*)(int) const>(&::studio::SceneReader::getNodeByTag)>()}},
     {"getAttachComponentType", {method<static_cast<studio::SceneReader::AttachComponentType (::studio::SceneReader::*)() const>(&::studio::SceneReader::getAttachComponentType)>()}},
 };
@@ -625,7 +662,17 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Armature", "getAnimation", nullptr},
     {"ccs.Armature", "getBone", nullptr},
     {"ccs.Armature", "getBoneDic", nullptr},
+    {"ccs.Armature", "getBoneAtPoint", nullptr},
+    {"ccs.Armature", "changeBoneParent", nullptr},
     {"ccs.Armature", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
+    {"ccs.Armature", "setBlendFunc", nullptr},
+    {"ccs.Armature", "getBlendFunc", nullptr},
+    {"ccs.Armature", "setArmatureData", nullptr},
+    {"ccs.Armature", "getArmatureData", nullptr},
+    {"ccs.Armature", "setBatchNode", nullptr},
+    {"ccs.Armature", "getBatchNode", nullptr},
+    {"ccs.Armature", "setParentBone", nullptr},
+    {"ccs.Armature", "getParentBone", nullptr},
     {"ccs.Armature", "update", nullptr},
     {"ccs.Armature", "visit", "the override draws the same as cc.Node's row, which also takes visit() alone"},
     {"ccs.Bone", "create", nullptr},
@@ -635,9 +682,19 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.Bone", "setIgnoreMovementBoneData", nullptr},
     {"ccs.Bone", "getIgnoreMovementBoneData", nullptr},
     {"ccs.Bone", "getArmature", nullptr},
+    {"ccs.Bone", "addDisplay", nullptr},
+    {"ccs.Bone", "changeDisplayWithIndex", nullptr},
+    {"ccs.Bone", "changeDisplayWithName", nullptr},
+    {"ccs.Bone", "getDisplayRenderNode", nullptr},
+    {"ccs.Bone", "setBlendFunc", nullptr},
+    {"ccs.Bone", "getBlendFunc", nullptr},
+    {"ccs.Bone", "setChildArmature", nullptr},
+    {"ccs.Bone", "addChildBone", nullptr},
+    {"ccs.Bone", "getChildArmature", nullptr},
     {"ccs.ArmatureAnimation", "create", nullptr},
     {"ccs.ArmatureAnimation", "play", nullptr},
     {"ccs.ArmatureAnimation", "playWithIndex", nullptr},
+    {"ccs.ArmatureAnimation", "playWithIndexes", nullptr},
     {"ccs.ArmatureAnimation", "gotoAndPlay", nullptr},
     {"ccs.ArmatureAnimation", "gotoAndPause", nullptr},
     {"ccs.ArmatureAnimation", "isComplete", nullptr},
@@ -647,15 +704,20 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureAnimation", "isPlaying", nullptr},
     {"ccs.ArmatureAnimation", "getCurrentMovementID", nullptr},
     {"ccs.ArmatureAnimation", "getCurrentFrameIndex", nullptr},
+    {"ccs.ArmatureAnimation", "setAnimationData", nullptr},
+    {"ccs.ArmatureAnimation", "getAnimationData", nullptr},
     {"ccs.ArmatureAnimation", "setSpeedScale", nullptr},
     {"ccs.ArmatureAnimation", "getSpeedScale", nullptr},
     {"ccs.ArmatureAnimation", "setMovementEventCallFunc", nullptr},
     {"ccs.ArmatureAnimation", "setFrameEventCallFunc", nullptr},
     {"ccs.ArmatureAnimation", "update", nullptr},
     {"ccs.ArmatureDataManager", "getInstance", nullptr},
+    {"ccs.ArmatureDataManager", "destroyInstance", nullptr},
     {"ccs.ArmatureDataManager", "addArmatureFileInfo", nullptr},
     {"ccs.ArmatureDataManager", "addArmatureFromJsonText", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ArmatureDataManager", "addArmatureFileInfoAsync", nullptr},
+    {"ccs.ArmatureDataManager", "addSpriteFrameFromFile", nullptr},
+    {"ccs.ArmatureDataManager", "isAutoLoadSpriteFile", nullptr},
     {"ccs.ArmatureDataManager", "getArmatureDef", "returns 'const studio::ArmatureDef *', not an object scripts know"},
     {"ccs.ArmatureDataManager", "removeArmatureData", nullptr},
     {"ccs.ArmatureDataManager", "removeArmatureFileInfo", nullptr},
@@ -671,9 +733,10 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.ArmatureDataManager", "parseArmatures", "'std::basic_string_view<char>' has no reader"},
     {"ccs.ActionTimelineCache", "getInstance", nullptr},
     {"ccs.ActionTimelineCache", "createActionWithFlatBuffersForSimulator", nullptr},
+    {"ccs.ActionTimelineCache", "createAction", nullptr},
     {"ccs.ActionTimelineCache", "createActionFromJson", nullptr},
     {"ccs.ActionTimelineCache", "timelineFromJsonText", "'std::basic_string_view<char>' has no reader"},
-    {"ccs.ActionTimeline", "create", "a list of 'studio::timeline::TimelineTrack' has no reader"},
+    {"ccs.ActionTimeline", "create", nullptr},
     {"ccs.ActionTimeline", "gotoFrameAndPlay", nullptr},
     {"ccs.ActionTimeline", "gotoFrameAndPause", nullptr},
     {"ccs.ActionTimeline", "pause", nullptr},
@@ -715,6 +778,10 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.EventFrame", "create", nullptr},
     {"ccs.EventFrame", "getEvent", nullptr},
     {"ccs.GUIReader", "getInstance", nullptr},
+    {"ccs.GUIReader", "destroyInstance", nullptr},
+    {"ccs.GUIReader", "getVersionInteger", nullptr},
+    {"ccs.GUIReader", "setFilePath", nullptr},
+    {"ccs.GUIReader", "getFilePath", nullptr},
     {"ccs.GUIReader", "widgetFromJsonFile", nullptr},
     {"ccs.GUIReader", "widgetFromJsonText", "'std::basic_string_view<char>' has no reader"},
     {"ccs.GUIReader", "registerTypeAndCallBack", nullptr},
@@ -722,6 +789,7 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.GUIReader", "applyCustomOptions", nullptr},
     {"cc.CSLoader", "getInstance", nullptr},
     {"cc.CSLoader", "createNode", nullptr},
+    {"cc.CSLoader", "createNodeWithVisibleSize", nullptr},
     {"cc.CSLoader", "createNodeWithFlatBuffersForSimulator", nullptr},
     {"cc.CSLoader", "createTimeline", nullptr},
     {"cc.CSLoader", "nodeFromBinary", "'std::basic_string_view<char>' has no reader"},
@@ -942,6 +1010,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccs.BoneNode", "getAllSubSkins", nullptr},
     {"ccs.BoneNode", "setDebugDrawEnabled", nullptr},
     {"ccs.BoneNode", "isDebugDrawEnabled", nullptr},
+    {"ccs.BoneNode", "setRackLength", nullptr},
+    {"ccs.BoneNode", "getRackLength", nullptr},
     {"ccs.BoneNode", "setDebugDrawLength", nullptr},
     {"ccs.BoneNode", "getDebugDrawLength", nullptr},
     {"ccs.BoneNode", "setDebugDrawWidth", nullptr},

@@ -7,6 +7,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/ArmatureParts.h"
+#include "engine/studio/DataRecords.h"
 
 namespace studio {
 
@@ -28,6 +29,86 @@ Bone::~Bone() {
     if (_displayManager) _displayManager->release();
     if (_tween) _tween->release();
     if (_colliderDetector) _colliderDetector->release();
+    setChildArmature(nullptr);
+}
+
+void Bone::blendDisplay(engine::Node* display) const {
+    if (auto* blended = dynamic_cast<engine::BlendProtocol*>(display)) blended->setBlendFunc(_blendFunc);
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index) {
+    const size_t before = _displayManager->getDecorativeDisplayList().size();
+    _displayManager->addDisplay(displayData, index);
+    const auto& list = _displayManager->getDecorativeDisplayList();
+    const size_t at = index >= 0 && static_cast<size_t>(index) < before ? static_cast<size_t>(index) : list.size() - 1;
+    if (at < list.size()) blendDisplay(list.at(at)->getDisplay());
+}
+
+void Bone::addDisplay(engine::Node* display, int index) {
+    blendDisplay(display);
+    _displayManager->addDisplay(display, index);
+}
+
+void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+
+void Bone::changeDisplayWithName(const std::string& name, bool force) {
+    _displayManager->changeDisplayWithName(name, force);
+}
+
+engine::Node* Bone::getDisplayRenderNode() const { return _displayManager->getDisplayRenderNode(); }
+
+void Bone::setBlendFunc(const engine::BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    for (DecorativeDisplay* display : _displayManager->getDecorativeDisplayList()) blendDisplay(display->getDisplay());
+}
+
+void Bone::setChildArmature(Armature* armature) {
+    if (armature == _childArmature) return;
+    if (armature) armature->retain();
+    Armature* old = _childArmature;
+    _childArmature = armature;
+    if (armature) hang(armature, this);
+    if (old) {
+        if (old->getParentBone() == this) hang(old, nullptr);
+        old->release();
+    }
+}
+
+void Bone::hang(Armature* armature, Bone* bone) {
+    Bone* old = armature->_parentBoneRetained ? armature->_parentBone : nullptr;
+    armature->_parentBone = bone;
+    armature->_parentBoneRetained = false;
+    if (old) old->release();
+}
+
+void Armature::setParentBone(Bone* bone) {
+    if (bone) bone->retain();
+    Bone* old = _parentBoneRetained ? _parentBone : nullptr;
+    _parentBone = bone;
+    _parentBoneRetained = bone != nullptr;
+    if (old) old->release();
+}
+
+void Bone::addChildBone(Bone* child) {
+    if (!child || child == this) return;
+    if (_armature && child->_armature == _armature) {
+        _armature->changeBoneParent(child, getName());
+    } else if (!_armature && !child->_armature) {
+        for (const engine::Node* node = getParent(); node; node = node->getParent()) {
+            if (node == child) return;   // under itself
+        }
+        child->retain();
+        child->removeFromParentAndCleanup(false);
+        addChild(child);
+        child->release();
+    } else {
+        engine::log("Bone: '%s' and '%s' are bones of different armatures", getName().c_str(), child->getName().c_str());
+    }
+}
+
+void Armature::setBlendFunc(const engine::BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    for (Bone* bone : _bones) bone->setBlendFunc(blendFunc);
 }
 
 BoneKeyDef BoneTimelineDef::at(float frame) const {
@@ -56,6 +137,14 @@ BoneKeyDef BoneTimelineDef::at(float frame) const {
 
 // ---- ArmatureAnimation
 
+ArmatureAnimation::~ArmatureAnimation() { engine::assignRetained(_animationData, nullptr); }
+
+void ArmatureAnimation::setAnimationData(AnimationData* data) { engine::assignRetained(_animationData, data); }
+
+void Armature::setArmatureData(ArmatureData* data) { engine::assignRetained(_armatureData, data); }
+
+void Armature::setBatchNode(BatchNode* batchNode) { engine::assignRetained(_batchNode, batchNode); }
+
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
     auto* animation = new ArmatureAnimation;
     animation->_armature = armature;
@@ -72,6 +161,8 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop) 
                     _armature ? _armature->getName().c_str() : "", name.c_str());
         return;
     }
+    ++_plays;
+    _list.clear();
     _movement = movement;
     _movementID = name;
     _loop = loop < 0 ? movement->loop : loop != 0;
@@ -95,6 +186,32 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
         return;
     }
     play(data->movements[static_cast<size_t>(index)].name, durationTo, loop);
+}
+
+void ArmatureAnimation::playWithIndexes(const std::vector<int>& indexes, int durationTo, bool loop) {
+    (void)durationTo;   // no blending between movements, as play
+    const ArmatureDef* data = _armature ? _armature->getArmatureDef() : nullptr;
+    const int count = data ? static_cast<int>(data->movements.size()) : 0;
+    if (indexes.empty() || std::any_of(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; })) {
+        engine::log("ArmatureAnimation: a list of movements with no movement or one out of range");
+        return;
+    }
+    _list = indexes;
+    _listPlace = 0;
+    _listLoop = loop;
+    playListPlace();
+}
+
+void ArmatureAnimation::playListPlace() {
+    std::vector<int> list = std::move(_list);
+    const unsigned plays = _plays + 1;
+    const size_t place = _listPlace;
+    play(_armature->getArmatureDef()->movements[static_cast<size_t>(list[place])].name, -1, 0);
+    // A callback of the movement's start that played something else ended the list.
+    if (_plays == plays) {
+        _list = std::move(list);
+        _listPlace = place;
+    }
 }
 
 void ArmatureAnimation::gotoAndPlay(int frameIndex) {
@@ -132,6 +249,16 @@ void ArmatureAnimation::update(float dt) {
         _complete = true;
         reportFrames(from, duration);
         if (_movement == movement) reportMovement(MovementEventType::COMPLETE);
+        if (_movement == movement && !_complete) {
+            // A callback went back into the movement: it goes on.
+        } else if (_movement == movement && !_list.empty() && _armature && _armature->getArmatureDef()) {
+            if (_listPlace + 1 < _list.size() || _listLoop) {
+                _listPlace = (_listPlace + 1) % _list.size();
+                playListPlace();
+            } else {
+                _list.clear();
+            }
+        }
     } else {
         // At most two laps are reported in one update; the frame is where the time says.
         const float laps = std::floor(to / duration);
@@ -185,6 +312,9 @@ Armature::~Armature() {
         _animation->release();
     }
     for (Bone* bone : _bones) bone->release();
+    if (_parentBoneRetained) _parentBone->release();
+    setArmatureData(nullptr);
+    setBatchNode(nullptr);
 }
 
 bool Armature::initWithName(const std::string& name) {
@@ -195,6 +325,8 @@ bool Armature::initWithName(const std::string& name) {
     if (const ArmatureDef* data = ArmatureDataManager::getInstance()->getArmatureDef(name)) {
         _data = *data;
         _known = true;
+        setArmatureData(ArmatureDataManager::getInstance()->getArmatureData(name));
+        _animation->setAnimationData(ArmatureDataManager::getInstance()->getAnimationData(name));
         for (const BoneDef& boneData : _data.bones) {
             Bone* bone = Bone::create(boneData.name);
             bone->_armature = this;
@@ -219,6 +351,86 @@ engine::Map<std::string, Bone*> Armature::getBoneDic() const {
     engine::Map<std::string, Bone*> bones;
     for (const auto& [name, bone] : _bonesByName) bones.insert(name, bone);
     return bones;
+}
+
+Bone* Armature::getBoneAtPoint(float x, float y) const {
+    // The drawing order (visit), searched from the top.
+    std::vector<size_t> order(_bones.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return _data.bones[a].z < _data.bones[b].z; });
+    const engine::Vec2 point(x, y);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Bone* bone = _bones[*it];
+        engine::Node* display = bone->getDisplayRenderNode();
+        if (!display || display->getParent() != bone || !display->isVisible()) continue;
+        bool shown = true;
+        for (const engine::Node* node = bone; node && node != this; node = node->getParent()) {
+            shown = shown && node->isVisible();
+        }
+        if (!shown) continue;
+        const engine::Vec2 local = display->convertToNodeSpace(point);
+        const engine::Size& size = display->getContentSize();
+        if (local.x >= 0.f && local.y >= 0.f && local.x <= size.width && local.y <= size.height) return bone;
+    }
+    return nullptr;
+}
+
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+    if (!bone || getBone(bone->getName()) != bone) {
+        engine::log("Armature: '%s' has no such bone", getName().c_str());
+        return;
+    }
+    Bone* parent = parentName.empty() ? nullptr : getBone(parentName);
+    if (!parentName.empty() && !parent) {
+        engine::log("Armature: '%s' has no bone '%s'", getName().c_str(), parentName.c_str());
+        return;
+    }
+    for (const engine::Node* node = parent; node && node != this; node = node->getParent()) {
+        if (node == bone) {
+            engine::log("Armature: '%s': bone '%s' cannot go under itself", getName().c_str(), bone->getName().c_str());
+            return;
+        }
+    }
+    engine::Node* above = parent ? static_cast<engine::Node*>(parent) : this;
+    if (bone->getParent() != above) {
+        bone->retain();
+        bone->removeFromParentAndCleanup(false);
+        above->addChild(bone);
+        bone->release();
+    }
+    // Parents before children again (the drawing walks the bones in that order),
+    // each bone kept where it was unless a parent had to come first.
+    std::unordered_map<const engine::Node*, size_t> index;
+    for (size_t i = 0; i < _bones.size(); ++i) index.emplace(_bones[i], i);
+    std::vector<size_t> order;
+    std::vector<char> placed(_bones.size(), 0);
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        std::vector<size_t> chain;   // i and its unplaced bones above, lowest first
+        for (size_t at = i; !placed[at];) {
+            chain.push_back(at);
+            const auto up = index.find(_bones[at]->getParent());
+            if (up == index.end()) break;
+            at = up->second;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (placed[*it]) continue;
+            placed[*it] = 1;
+            order.push_back(*it);
+        }
+    }
+    std::vector<Bone*> bones;
+    std::vector<BoneDef> defs;
+    for (size_t i : order) {
+        bones.push_back(_bones[i]);
+        defs.push_back(std::move(_data.bones[i]));
+    }
+    _bones = std::move(bones);
+    _data.bones = std::move(defs);
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        const engine::Node* up = _bones[i]->getParent();
+        _data.bones[i].parent = up && up != this ? up->getName() : std::string();
+    }
 }
 
 Bone* Armature::getBone(const std::string& name) const {

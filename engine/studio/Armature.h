@@ -58,12 +58,17 @@
 
 #include "engine/base/Map.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/RenderRecords.h"
 #include "engine/scene/Node.h"
 
 namespace studio {
 
 class Armature;
+class ArmatureData;
+class AnimationData;
+class BatchNode;
 class ColliderDetector;
+class DisplayData;
 class DisplayManager;
 class Tween;
 
@@ -86,10 +91,40 @@ public:
     bool getIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
     Armature* getArmature() const { return _armature; }
 
+    // The display manager's forms, for the bone: a display from data or a node
+    // put at index (appended past the end or below 0; it takes the bone's blend
+    // function), the display shown by index (-1: none) or by its data's name,
+    // and the node shown (null when none).
+    void addDisplay(DisplayData* displayData, int index);
+    void addDisplay(engine::Node* display, int index);
+    void changeDisplayWithIndex(int index, bool force);
+    void changeDisplayWithName(const std::string& name, bool force);
+    engine::Node* getDisplayRenderNode() const;
+
+    // How the bone's displays blend: given to each display that draws with a
+    // blend function of its own, those added later included.
+    void setBlendFunc(const engine::BlendFunc& blendFunc);
+    const engine::BlendFunc& getBlendFunc() const { return _blendFunc; }
+
+    // An armature carried by this bone (retained; null for none); its parent bone
+    // becomes this bone, and a replaced one's is cleared.
+    void setChildArmature(Armature* armature);
+    // Makes the child a bone under this one: within one armature as
+    // Armature::changeBoneParent does; two bones of no armature as node children.
+    // A child of another armature than this bone's logs and changes nothing.
+    void addChildBone(Bone* child);
+    Armature* getChildArmature() const { return _childArmature; }
+
 protected:
     friend class Armature;
     Bone() = default;
+    // Points the armature at this bone (or at none) without retaining it.
+    static void hang(Armature* armature, Bone* bone);
+    // Gives the blend function to the display when it draws with one.
+    void blendDisplay(engine::Node* display) const;
     bool _ignoreMovementBoneData = false;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    Armature* _childArmature = nullptr;
     Armature* _armature = nullptr;
     DisplayManager* _displayManager = nullptr;
     Tween* _tween = nullptr;
@@ -162,6 +197,7 @@ public:
     using FrameCallback = std::function<void(Bone*, const std::string&, int originFrameIndex, int currentFrameIndex)>;
 
     static ArmatureAnimation* create(Armature* armature);
+    ~ArmatureAnimation() override;
 
     // Starts the movement from frame 0; an unknown name logs and changes nothing.
     // loop: -1 the movement's own setting, 0 once, anything else looping.
@@ -169,6 +205,11 @@ public:
     // The movement at that place of the armature's list, as play does; out of
     // range logs and changes nothing.
     void playWithIndex(int index, int durationTo = -1, int loop = -1);
+    // The movements at those places one after another, each once, from the first
+    // again after the last when loop is true (else the last stays complete). An
+    // empty list or a place out of range logs and changes nothing; play or
+    // playWithIndex ends the list.
+    void playWithIndexes(const std::vector<int>& indexes, int durationTo = -1, bool loop = true);
     // Moves the current movement to the frame (clamped to 0..duration) and plays
     // on from there, or stays paused there; without a movement, nothing.
     void gotoAndPlay(int frameIndex);
@@ -181,6 +222,11 @@ public:
     bool isPlaying() const { return _playing && !_paused; }
     const std::string& getCurrentMovementID() const { return _movementID; }
     int getCurrentFrameIndex() const { return static_cast<int>(_frame); }
+    // The movements' data records (ArmatureDataManager's, by the armature's name,
+    // when it was made); retained, null for none. Playing follows the armature's
+    // own movements whatever is set here.
+    void setAnimationData(AnimationData* data);
+    AnimationData* getAnimationData() const { return _animationData; }
     void setSpeedScale(float scale) { _speedScale = scale >= 0.f ? scale : 0.f; }
     float getSpeedScale() const { return _speedScale; }
 
@@ -194,6 +240,8 @@ private:
     friend class Armature;
     ArmatureAnimation() = default;
     void reportMovement(MovementEventType type);
+    // Plays the list's movement at _listPlace, keeping the list.
+    void playListPlace();
     // Frame events with frame in (from, to]; from below 0: [0, to].
     void reportFrames(float from, float to);
 
@@ -208,6 +256,11 @@ private:
     float _speedScale = 1.f;
     MovementCallback _movementCallback;
     FrameCallback _frameCallback;
+    std::vector<int> _list;   // playWithIndexes' movements, empty when none
+    size_t _listPlace = 0;
+    bool _listLoop = false;
+    unsigned _plays = 0;      // play calls, to tell whether a callback played
+    AnimationData* _animationData = nullptr;
 };
 
 class Armature : public engine::Node {
@@ -222,8 +275,35 @@ public:
     Bone* getBone(const std::string& name) const;
     // Every bone by name.
     engine::Map<std::string, Bone*> getBoneDic() const;
+    // The bone whose shown display covers the world point, the one drawn on top
+    // when several do; null when none. Hidden bones (or under a hidden bone) and
+    // hidden displays cover nothing.
+    Bone* getBoneAtPoint(float x, float y) const;
+    // Moves a bone of this armature, with the bones under it, under the named
+    // bone ("": the armature itself), keeping its own place, turn and scale. A
+    // bone of another armature, an unknown name, or a parent under the bone
+    // itself logs and changes nothing.
+    void changeBoneParent(Bone* bone, const std::string& parentName);
     // Null for an armature whose name the manager did not know.
     const ArmatureDef* getArmatureDef() const { return _known ? &_data : nullptr; }
+
+    // How every bone's displays blend (Bone::setBlendFunc on each).
+    void setBlendFunc(const engine::BlendFunc& blendFunc);
+    const engine::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // The data records of the armature (ArmatureDataManager's, by the armature's
+    // name, when it was made): scripts read them and may put others in their
+    // place; the built bones stay as they are. Retained; null for none.
+    void setArmatureData(ArmatureData* data);
+    ArmatureData* getArmatureData() const { return _armatureData; }
+    // The batch node the armature is drawn with by the scene; retained, null for none.
+    void setBatchNode(BatchNode* batchNode);
+    BatchNode* getBatchNode() const { return _batchNode; }
+
+    // The bone this armature hangs from: set by Bone::setChildArmature (not
+    // retained: the bone keeps the armature and clears this when it lets go) or
+    // here (retained, so it cannot go while named).
+    void setParentBone(Bone* bone);
+    Bone* getParentBone() const { return _parentBone; }
 
     void update(float delta) override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
@@ -234,6 +314,7 @@ protected:
 
 private:
     friend class ArmatureAnimation;
+    friend class Bone;
     // Every bone in its own place (the movement's start).
     void resetPose();
     // The movement's bone frames at the frame.
@@ -245,6 +326,11 @@ private:
     bool _known = false;
     std::unordered_map<std::string, Bone*> _bonesByName;
     ArmatureAnimation* _animation = nullptr;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    Bone* _parentBone = nullptr;
+    bool _parentBoneRetained = false;
+    ArmatureData* _armatureData = nullptr;
+    BatchNode* _batchNode = nullptr;
 };
 
 }  // namespace studio

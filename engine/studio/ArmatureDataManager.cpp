@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/base/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -230,9 +231,38 @@ struct ArmatureDataManager::Request {
     std::string error;
 };
 
+namespace {
+// Destroyed at exit too, where the destructor waits for running loads.
+std::unique_ptr<ArmatureDataManager> sInstance;
+}  // namespace
+
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    static ArmatureDataManager instance;
-    return &instance;
+    if (!sInstance) sInstance.reset(new ArmatureDataManager());
+    return sInstance.get();
+}
+
+void ArmatureDataManager::destroyInstance() {
+    if (!sInstance) return;
+    ArmatureDataManager* manager = sInstance.get();
+    if (engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler()) {
+        scheduler->unscheduleUpdate(manager);
+    }
+    const std::vector<std::shared_ptr<Request>> requests = std::move(manager->_requests);
+    manager->_requests.clear();
+    for (const std::shared_ptr<Request>& request : requests) {
+        if (request->worker.joinable()) request->worker.join();
+        if (request->target) {
+            request->target->release();
+            request->target = nullptr;
+        }
+    }
+    sInstance.reset();
+}
+
+void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                                 const std::string& configFilePath) {
+    (void)configFilePath;   // frames are filed by their own names, not by config
+    engine::SpriteFrameCache::getInstance()->addSpriteFrames(plistPath, imagePath);
 }
 
 ArmatureDataManager::~ArmatureDataManager() {

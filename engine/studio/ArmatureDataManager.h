@@ -29,6 +29,10 @@ namespace studio {
 class ArmatureDataManager {
 public:
     static ArmatureDataManager* getInstance();
+    // Drops the manager with every armature it knows (armatures already made keep
+    // theirs); loads still running are waited for and their callbacks never come,
+    // their targets released. The next getInstance makes a fresh one.
+    static void destroyInstance();
 
     // Reads the config file (found through the search paths) and adds its
     // armatures, replacing those of the same names. False (with a log line) when
@@ -45,6 +49,14 @@ public:
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, engine::Ref* target,
                                   std::function<void(float percent)> callback);
+
+    // Files the frames of a frame sheet and its image with the sprite frame
+    // cache (SpriteFrameCache::addSpriteFrames), for displays made by frame name.
+    // The config file is not read.
+    void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                const std::string& configFilePath = "");
+    // Armatures always take the texture their config names when they are made.
+    bool isAutoLoadSpriteFile() const { return true; }
 
     const ArmatureDef* getArmatureDef(const std::string& name) const;
     void removeArmatureData(const std::string& name);
@@ -70,6 +82,7 @@ public:
     static bool parseArmatures(std::string_view text, std::vector<ArmatureDef>* out, std::string* why);
 
 private:
+    friend struct std::default_delete<ArmatureDataManager>;
     ArmatureDataManager() = default;
     ~ArmatureDataManager();
 

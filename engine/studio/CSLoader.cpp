@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/base/Vector.h"
@@ -13,6 +14,7 @@
 #include "engine/studio/timeline/ActionTimelineCache.h"
 #include "engine/studio/NodeSpec.h"
 #include "engine/studio/SceneFile.pb.h"
+#include "engine/ui/Helper.h"
 
 namespace engine {
 
@@ -98,6 +100,14 @@ CSLoader* CSLoader::getInstance() {
     return &instance;
 }
 
+Node* CSLoader::createNodeWithVisibleSize(const std::string& filename) {
+    Node* node = getInstance()->createNode(filename);
+    if (!node) return nullptr;
+    node->setContentSize(Director::getInstance()->getVisibleSize());
+    ui::Helper::doLayout(node);
+    return node;
+}
+
 Node* CSLoader::createNode(const std::string& filename) {
     if (endsWith(filename, ".csd")) return createNodeWithFlatBuffersForSimulator(filename);
     std::optional<std::string> bytes = readFile(filename);
@@ -129,9 +139,7 @@ Node* CSLoader::createNodeWithFlatBuffersForSimulator(const std::string& filenam
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
-    auto* cache = studio::timeline::ActionTimelineCache::getInstance();
-    if (endsWith(filename, ".json")) return cache->createActionFromJson(filename);
-    return cache->createActionWithFlatBuffersForSimulator(filename);
+    return studio::timeline::ActionTimelineCache::getInstance()->createAction(filename);
 }
 
 Node* CSLoader::nodeFromBinary(std::string_view bytes, const std::string& source) {

@@ -59,6 +59,9 @@ public:
     // The same; then `callback` is called on every node of the tree, depth first,
     // parents before their children in child order. Nothing when no tree came.
     Node* createNode(const std::string& filename, const std::function<void(Ref*)>& callback);
+    // The tree of createNode sized to the view's visible size and laid out again
+    // for it (widgets placed by percent follow); nullptr as createNode.
+    static Node* createNodeWithVisibleSize(const std::string& filename);
     // The tree of a ".csd" file, autoreleased; nullptr when it cannot be read.
     Node* createNodeWithFlatBuffersForSimulator(const std::string& filename);
 

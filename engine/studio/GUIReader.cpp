@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <optional>
 
 #include "engine/base/Json.h"
@@ -127,9 +128,39 @@ private:
 
 }  // namespace
 
+namespace {
+GUIReader* sInstance = nullptr;
+}
+
 GUIReader* GUIReader::getInstance() {
-    static GUIReader instance;
-    return &instance;
+    if (!sInstance) sInstance = new GUIReader();
+    return sInstance;
+}
+
+void GUIReader::destroyInstance() {
+    GUIReader* reader = sInstance;
+    sInstance = nullptr;
+    delete reader;
+}
+
+int GUIReader::getVersionInteger(const std::string& version) const {
+    int result = 0;
+    size_t start = 0;
+    for (int part = 0; part < 4; ++part) {
+        int value = 0;
+        if (start <= version.size()) {
+            const size_t end = std::min(version.find('.', start), version.size());
+            const std::string_view digits(version.data() + start, end - start);
+            if (digits.empty() || digits.size() > 2) return 0;
+            for (char c : digits) {
+                if (c < '0' || c > '9') return 0;
+                value = value * 10 + (c - '0');
+            }
+            start = end + 1;
+        }
+        result = result * 100 + value;
+    }
+    return result;
 }
 
 // The factory is made first, so that it outlives this reader: readers released
@@ -174,6 +205,8 @@ void GUIReader::applyCustomOptions(const std::string& classType, engine::Ref* wi
 Widget* GUIReader::widgetFromJsonFile(const std::string& fileName) {
     auto* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(fileName)) return nullptr;
+    const size_t slash = fileName.rfind('/');
+    _filePath = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
     return widgetFromJsonText(files->getStringFromFile(fileName), fileName);
 }
 

@@ -29,6 +29,18 @@ public:
     static constexpr int kMaxDepth = 32;
 
     static GUIReader* getInstance();
+    // Drops the reader with its registered classes; the next getInstance makes a
+    // fresh one.
+    static void destroyInstance();
+
+    // A dotted version ("1.2.3.4") as one number, each part two decimal digits
+    // from the left: 1.2.3.4 is 1020304, "2.1" is 2010000. Parts past the fourth
+    // are ignored; a part that is not a number from 0 to 99 gives 0.
+    int getVersionInteger(const std::string& version) const;
+
+    // The folder of the layout file read last (with its "/"), or what was set.
+    void setFilePath(const std::string& path) { _filePath = path; }
+    const std::string& getFilePath() const { return _filePath; }
 
     // The tree of the layout file (found through the search paths), autoreleased;
     // nullptr when the file is missing or cannot be read as a layout.
@@ -54,6 +66,7 @@ private:
     ~GUIReader();
     std::unordered_map<std::string, engine::Ref*> _parseObjects;
     std::unordered_map<std::string, ParseCallback> _parseCallbacks;
+    std::string _filePath;
 };
 
 }  // namespace studio

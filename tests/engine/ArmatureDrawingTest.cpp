@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,97 @@ TEST_F(ArmatureDrawingTest, DisplaysDrawInZOrderThroughTheirBones) {
         EXPECT_EQ(quads, c.quads);
         if (!c.quads.empty()) EXPECT_EQ(_gl.draws().size(), 1u) << "one texture: one call";
         if (c.missingImage) EXPECT_TRUE(log.contains("cannot read its texture")) << log.text();
+    }
+}
+
+// The bone at a point is the one whose shown display covers it, the top one
+// in drawing order where displays overlap.
+TEST_F(ArmatureDrawingTest, TheBoneAtAPointIsTheTopDisplayCoveringIt) {
+    struct Case {
+        const char* what;
+        int rootZ, handZ;
+        engine::Vec2 point;
+        bool hideHand;
+        const char* bone;   // "" for none
+    };
+    const Case cases[] = {
+        {"the root's display", 0, 0, {99, 49}, false, "root"},
+        {"the hand's display, carried by the root", 0, 0, {111, 51}, false, "hand"},
+        {"the display's edge", 0, 0, {98, 48}, false, "root"},
+        {"between the displays", 0, 0, {105, 50}, false, ""},
+        {"beside the armature", 0, 0, {0, 0}, false, ""},
+        {"a hidden bone covers nothing", 0, 0, {111, 51}, true, ""},
+        // The hand's display moved over the root's: z decides
+        {"overlapping, hand on top by bone order", 0, 0, {101, 50}, false, "hand"},
+        {"overlapping, root on top by z", 1, 0, {101, 50}, false, "root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        studio::Armature* armature = hero(c.rootZ, c.handZ, _image);
+        studio::Bone* hand = armature->getBone("hand");
+        if (std::string(c.what).rfind("overlapping", 0) == 0) hand->setPosition(2, 0);
+        hand->setVisible(!c.hideHand);
+        studio::Bone* found = armature->getBoneAtPoint(c.point.x, c.point.y);
+        EXPECT_EQ(found ? found->getName() : std::string(), c.bone);
+    }
+}
+
+// A bone moved under another bone (or the armature) is carried by its new
+// parent when drawn; moves that would put a bone under itself, or name no bone
+// of the armature, change nothing.
+TEST_F(ArmatureDrawingTest, BonesChangeTheirParent) {
+    struct Case {
+        const char* what;
+        std::function<void(studio::Armature*, studio::Armature*)> move;
+        const char* handParent;
+        const char* rootParent;
+        std::vector<std::string> quads;   // "left x, u" of each drawn quad in order
+    };
+    const Case cases[] = {
+        {"hand up to the armature", [](auto* a, auto*) { a->changeBoneParent(a->getBone("hand"), ""); }, "hero",
+         "hero", {"98 0", "8 0.5"}},
+        {"root under the hand, once the hand is up",
+         [](auto* a, auto*) {
+             a->changeBoneParent(a->getBone("hand"), "");
+             a->changeBoneParent(a->getBone("root"), "hand");
+         },
+         "hero", "hand", {"8 0.5", "108 0"}},
+        {"through the bone", [](auto* a, auto*) { a->getBone("root")->addChildBone(a->getBone("hand")); }, "root",
+         "hero", {"98 0", "108 0.5"}},
+        {"root under its own child", [](auto* a, auto*) { a->changeBoneParent(a->getBone("root"), "hand"); }, "root",
+         "hero", {"98 0", "108 0.5"}},
+        {"an unknown parent", [](auto* a, auto*) { a->changeBoneParent(a->getBone("hand"), "tail"); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+        {"a bone of another armature",
+         [](auto* a, auto* other) { a->changeBoneParent(other->getBone("hand"), ""); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+        {"a bone of another armature, through the bone",
+         [](auto* a, auto* other) { a->getBone("root")->addChildBone(other->getBone("hand")); }, "root", "hero",
+         {"98 0", "108 0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        studio::Armature* armature = hero(0, 0, _image);
+        armature->setName("hero");
+        studio::Armature* other = studio::Armature::create("hero");
+        c.move(armature, other);
+        EXPECT_EQ(armature->getBone("hand")->getParent()->getName(), c.handParent);
+        EXPECT_EQ(armature->getBone("root")->getParent()->getName(), c.rootParent);
+        EXPECT_EQ(other->getBone("hand")->getParent(), other->getBone("root"));
+        _gl.clear();
+        drawFrame(armature);
+        std::vector<std::string> quads;
+        for (const engine::GLRecordedCall* draw : _gl.draws()) {
+            const engine::GLRecordedArray* position = draw->array(0);
+            const engine::GLRecordedArray* uv = draw->array(2);
+            for (size_t v = 0; v < position->vertexCount(); v += 4) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%g %g", position->floatAt(v, 0), uv->floatAt(v, 0));
+                quads.push_back(text);
+            }
+        }
+        EXPECT_EQ(quads, c.quads);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/ArmatureDataManager.h"
 #include "support/ImageEncoder.h"
 #include "support/TestSupport.h"
 
@@ -162,6 +163,20 @@ TEST_F(FrameCacheTest, SheetFramesAreFiledOnTheirTextureAndLeaveTogether) {
     write("bare.plist", plist("<key>g</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", meta(2)));
     cache->addSpriteFrames(dir.path() + "/bare.plist");   // bare.png does not exist
     EXPECT_EQ(cache->size(), 1u);
+}
+
+TEST_F(FrameCacheTest, ArmatureManagerFilesASheetOnTheImageGiven) {
+    auto* manager = studio::ArmatureDataManager::getInstance();
+    EXPECT_TRUE(manager->isAutoLoadSpriteFile());
+    const std::string file = sheet();
+    const std::vector<unsigned char> png = testsupport::encodeBlankPng(64, 32);
+    const std::string other = write("other.png", std::string(png.begin(), png.end()));
+    manager->addSpriteFrameFromFile(file, other, "hero.json");
+    ASSERT_EQ(cache->size(), 4u);
+    EXPECT_EQ(cache->getSpriteFrame("f0")->getTexture(), engine::TextureCache::getInstance()->addImage(other));
+    cache->removeSpriteFramesFromFile(file);
+    manager->addSpriteFrameFromFile(dir.path() + "/none.plist", other);
+    EXPECT_EQ(cache->size(), 0u);
 }
 
 TEST_F(FrameCacheTest, AnimateSwitchesFramesEachLoopAndRestoresTheOriginal) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/GLView.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/studio/CSLoader.h"
 #include "engine/studio/SceneFile.pb.h"
@@ -181,6 +183,28 @@ TEST_F(SceneFileTest, BinaryFileThatCannotBeReadWholeGivesNoNode) {
     }
     expectReadWhole(cases, &CSLoader::nodeFromBinary, "a.csb");
     EXPECT_EQ(CSLoader::getInstance()->createNode("missing.csb"), nullptr);
+}
+
+TEST_F(SceneFileTest, ATreeSizedToTheVisibleSizeLaysOutItsWidgets) {
+    struct View : engine::GLView {
+        View() { setFrameSize(400, 200); }
+    };
+    auto* view = new View;
+    engine::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    const std::string binary = testsupport::readFile(kScenes + "scene.csb");
+    ASSERT_FALSE(binary.empty());
+    dir.write("ui/scene.csb", binary);
+    Node* root = CSLoader::getInstance()->createNodeWithVisibleSize("ui/scene.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getContentSize(), engine::Size(400, 200));
+    // The panel takes half the width and a quarter of the height, placed at the middle.
+    Node* panel = root->getChildByName("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getContentSize(), engine::Size(200, 50));
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(200, 100));
+    EXPECT_EQ(CSLoader::getInstance()->createNodeWithVisibleSize("ui/missing.csb"), nullptr);
+    engine::Director::destroyInstance();
 }
 
 TEST_F(SceneFileTest, TimelineComesOnlyFromAFileReadWhole) {

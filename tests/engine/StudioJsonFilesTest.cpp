@@ -71,6 +71,30 @@ TEST_F(StudioJsonFilesTest, TimelineRefusals) {
 
 // Event frames fire when playing reaches them: at the start, passed by a step,
 // and again after the wrap, in index order.
+TEST_F(StudioJsonFilesTest, TimelinesByTheirFileForm) {
+    testsupport::TempDir dir;
+    const std::string json = dir.write("walk.json", R"({"duration": 24, "speed": 2})");
+    const std::string csd = dir.write("walk.csd", R"({"duration": 24})");   // JSON under a scene file's name
+    const struct {
+        const char* what;
+        std::string file;
+        int duration;   // -1: no timeline
+    } cases[] = {
+        {"a timeline file", json, 24},
+        {"a scene file that is not XML", csd, -1},
+        {"a missing timeline file", dir.path() + "/none.json", -1},
+        {"a missing scene file", dir.path() + "/none.csd", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActionTimeline* timeline = ActionTimelineCache::getInstance()->createAction(c.file);
+        EXPECT_EQ(timeline ? timeline->getDuration() : -1, c.duration);
+    }
+    // Each call reads afresh: two timelines, not one shared.
+    EXPECT_NE(ActionTimelineCache::getInstance()->createAction(json),
+              ActionTimelineCache::getInstance()->createAction(json));
+}
+
 TEST_F(StudioJsonFilesTest, TimelineEventFramesInOrderAcrossTheWrap) {
     ActionTimeline* timeline = ActionTimelineCache::getInstance()->timelineFromJsonText(
         R"({"duration": 20, "events": [{"index": 12, "name": "b"}, {"index": 5, "target": "hand", "name": "a"},
@@ -266,6 +290,30 @@ TEST_F(StudioJsonFilesTest, AsynchronousLoadKeepsItsTarget) {
     target->release();
 }
 
+TEST_F(StudioJsonFilesTest, DestroyingTheManagerDropsItsArmaturesAndPendingLoads) {
+    testsupport::TempDir dir;
+    const std::string config = dir.write("near.json", R"({"armatures": [{"name": "near", "bones": [{"name": "b"}]}]})");
+    auto* manager = studio::ArmatureDataManager::getInstance();
+    ASSERT_TRUE(manager->addArmatureFileInfo(config));
+    engine::Node* target = engine::Node::create();
+    target->retain();
+    engine::AutoreleasePool::getInstance()->clear();
+    studio::Armature* made = studio::Armature::create("near");
+    int calls = 0;
+    manager->addArmatureFileInfoAsync(config, target, [&](float) { ++calls; });
+    studio::ArmatureDataManager::destroyInstance();
+    EXPECT_EQ(target->getReferenceCount(), 1u);
+    auto* fresh = studio::ArmatureDataManager::getInstance();
+    EXPECT_EQ(fresh->getArmatureDef("near"), nullptr);
+    EXPECT_EQ(fresh->pendingLoadCount(), 0u);
+    for (int i = 0; i < 3; ++i) engine::Director::getInstance()->getScheduler()->update(0.1f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_NE(made->getBone("b"), nullptr) << "an armature made before keeps its bones";
+    studio::ArmatureDataManager::destroyInstance();
+    studio::ArmatureDataManager::destroyInstance();   // twice: nothing
+    target->release();
+}
+
 TEST_F(StudioJsonFilesTest, BuilderGraphRefusals) {
     const Refusal cases[] = {
         {"{}", "no 'root'"},
@@ -386,6 +434,48 @@ TEST_F(StudioJsonFilesTest, LayoutClassesFromTheFactory) {
 
 }  // namespace
 
+TEST_F(StudioJsonFilesTest, LayoutReaderVersionsAndFilePath) {
+    auto* reader = studio::GUIReader::getInstance();
+    const struct {
+        const char* what;
+        const char* version;
+        int number;
+    } cases[] = {
+        // Each part two digits from the left
+        {"four parts", "1.2.3.4", 1020304},
+        {"two-digit parts", "12.34.56.78", 12345678},
+        {"fewer parts fill with zeros", "2.1", 2010000},
+        {"a fifth part is ignored", "1.2.3.4.5", 1020304},
+        // Anything else is not a version
+        {"empty", "", 0},
+        {"a part past 99", "1.100.0.0", 0},
+        {"letters", "1.a.0.0", 0},
+        {"an empty part", "1..2.3", 0},
+        {"a sign", "-1.0.0.0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader->getVersionInteger(c.version), c.number);
+    }
+
+    testsupport::TempDir dir;
+    const std::string menu = dir.write("ui/menu.json", R"({"type": "Layout", "name": "menu"})");
+    reader->setFilePath("set/");
+    EXPECT_EQ(reader->getFilePath(), "set/");
+    ASSERT_NE(reader->widgetFromJsonFile(menu), nullptr);
+    EXPECT_EQ(reader->getFilePath(), dir.path() + "/ui/");
+    // A file that is not there leaves the path of the last one read.
+    EXPECT_EQ(reader->widgetFromJsonFile(dir.path() + "/ui/missing.json"), nullptr);
+    EXPECT_EQ(reader->getFilePath(), dir.path() + "/ui/");
+
+    // A fresh reader keeps no registered class and no path.
+    reader->registerTypeAndCallBack("Dial", engine::Node::create(), nullptr);
+    studio::GUIReader::destroyInstance();
+    auto* fresh = studio::GUIReader::getInstance();
+    EXPECT_EQ(fresh->getParseObject("Dial"), nullptr);
+    EXPECT_EQ(fresh->getFilePath(), "");
+}
+
 TEST_F(StudioJsonFilesTest, RemovingAConfigFileRemovesWhatItAdded) {
     auto* manager = studio::ArmatureDataManager::getInstance();
     ASSERT_TRUE(manager->addArmatureFromJsonText(R"({"armatures": [{"name": "a"}, {"name": "b"}]})", "one.json"));
@@ -422,6 +512,22 @@ TEST_F(StudioJsonFilesTest, ArmatureMovementsJumpPauseAndComplete) {
         {"once completes", [&](auto* a) { a->play("once"); a->update(frames(5)); }, "once", 4, false, true},
         {"playing again clears it", [&](auto* a) { a->play("once"); a->update(frames(5)); a->play("once"); }, "once",
          0, true, false},
+        // A list of movements plays each once, in its order
+        {"a list starts at its first", [&](auto* a) { a->playWithIndexes({1, 0}); a->update(frames(3)); }, "once", 3,
+         true, false},
+        {"a list goes on to its next",
+         [&](auto* a) { a->playWithIndexes({1, 0}); a->update(frames(5)); a->update(frames(2)); }, "walk", 2, true,
+         false},
+        {"a list without loop ends complete",
+         [&](auto* a) { a->playWithIndexes({0, 1}, -1, false); a->update(frames(11)); a->update(frames(5)); }, "once",
+         4, false, true},
+        {"a looping list starts again",
+         [&](auto* a) { a->playWithIndexes({1, 1, 0}, -1, true); for (float f : {5.f, 5.f, 11.f, 1.f}) a->update(frames(f)); },
+         "once", 1, true, false},
+        {"play ends the list", [&](auto* a) { a->playWithIndexes({0, 1}); a->play("once"); a->update(frames(5)); },
+         "once", 4, false, true},
+        {"a place out of range", [&](auto* a) { a->playWithIndexes({0, 2}); }, "", 0, false, false},
+        {"an empty list", [&](auto* a) { a->playWithIndexes({}); }, "", 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/studio/ActionManagerEx.h"
 #include "engine/studio/Armature.h"
 #include "engine/studio/ArmatureDataManager.h"
@@ -58,7 +59,25 @@ TEST_F(StudioObjectsTest, ArmatureDataRecordsFollowTheManager) {
     EXPECT_EQ(animation->getMovementNames(), (std::vector<std::string>{"walk", "jump"}));
     EXPECT_FALSE(animation->getMovement("jump")->loop);
     EXPECT_EQ(animation->getMovement("walk")->duration, 30);
+    // An armature keeps the records it was made with, and those put in their place.
+    Armature* robot = Armature::create("robot");
+    EXPECT_EQ(robot->getArmatureData(), armature);
+    EXPECT_EQ(robot->getAnimation()->getAnimationData(), animation);
+    EXPECT_EQ(Armature::create("nobody")->getArmatureData(), nullptr);
     manager->removeArmatureData("robot");
+    EXPECT_EQ(robot->getArmatureData(), armature);   // still held
+    EXPECT_EQ(robot->getArmatureData()->getBoneData("arm")->parentName, "body");
+    ArmatureData* other = ArmatureData::create();
+    robot->setArmatureData(other);
+    EXPECT_EQ(robot->getArmatureData(), other);
+    robot->getAnimation()->setAnimationData(nullptr);
+    EXPECT_EQ(robot->getAnimation()->getAnimationData(), nullptr);
+    BatchNode* batch = BatchNode::create();
+    robot->setBatchNode(batch);
+    EXPECT_EQ(robot->getBatchNode(), batch);
+    EXPECT_EQ(batch->getReferenceCount(), 2u);
+    robot->setBatchNode(nullptr);
+    EXPECT_EQ(batch->getReferenceCount(), 1u);
     EXPECT_EQ(manager->getArmatureDatas().at("robot"), nullptr);
     EXPECT_EQ(manager->getAnimationDatas().at("robot"), nullptr);
 
@@ -137,6 +156,86 @@ TEST_F(StudioObjectsTest, BonePartsShowPlaceAndCarry) {
     EXPECT_TRUE(contours->getWorldContours().empty());
 }
 
+TEST_F(StudioObjectsTest, BonesShowBlendAndCarryArmatures) {
+    Armature* armature = Armature::create();
+    Bone* bone = Bone::create("arm");
+    engine::Sprite* sword = engine::Sprite::create();
+    engine::Node* plain = engine::Node::create();
+    bone->addDisplay(sword, -1);
+    bone->addDisplay(plain, 0);   // replaces the sword
+    bone->addDisplay(sword, -1);
+    SpriteDisplayData* named = SpriteDisplayData::create();
+    named->displayName = "shield";
+    bone->addDisplay(named, -1);   // no such image: an empty node under the name
+    ASSERT_EQ(bone->getDisplayManager()->getDecorativeDisplayList().size(), 3u);
+
+    const struct {
+        const char* what;
+        int index;           // -2: by name
+        const char* name;
+        engine::Node* shown;
+    } cases[] = {
+        {"by index", 1, "", sword},
+        {"the first", 0, "", plain},
+        {"past the end: unchanged", 9, "", plain},
+        {"by name", -2, "shield", nullptr},   // checked through the list below
+        {"an unknown name: unchanged", -2, "axe", nullptr},
+        {"none", -1, "", nullptr},
+    };
+    engine::Node* shield = bone->getDisplayManager()->getDecorativeDisplayList().at(2)->getDisplay();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.index == -2) {
+            bone->changeDisplayWithName(c.name, false);
+        } else {
+            bone->changeDisplayWithIndex(c.index, false);
+        }
+        engine::Node* expected = c.index == -2 ? shield : c.shown;
+        EXPECT_EQ(bone->getDisplayRenderNode(), expected);
+        if (expected) EXPECT_EQ(expected->getParent(), bone);
+    }
+
+    // The blend function reaches the displays that draw with one, now and later.
+    bone->setBlendFunc(engine::BlendFunc::ADDITIVE);
+    EXPECT_EQ(sword->getBlendFunc(), engine::BlendFunc::ADDITIVE);
+    engine::Sprite* later = engine::Sprite::create();
+    bone->addDisplay(later, -1);
+    EXPECT_EQ(later->getBlendFunc(), engine::BlendFunc::ADDITIVE);
+    EXPECT_EQ(bone->getBlendFunc(), engine::BlendFunc::ADDITIVE);
+
+    // A carried armature knows its bone until another replaces it.
+    bone->retain();
+    armature->retain();
+    engine::AutoreleasePool::getInstance()->clear();
+    bone->setChildArmature(armature);
+    EXPECT_EQ(bone->getChildArmature(), armature);
+    EXPECT_EQ(armature->getParentBone(), bone);
+    EXPECT_EQ(armature->getReferenceCount(), 2u);
+    Armature* other = Armature::create();
+    bone->setChildArmature(other);
+    EXPECT_EQ(armature->getParentBone(), nullptr);
+    EXPECT_EQ(other->getParentBone(), bone);
+    EXPECT_EQ(armature->getReferenceCount(), 1u);
+    // Named by a script, the bone is kept while named.
+    armature->setParentBone(bone);
+    EXPECT_EQ(bone->getReferenceCount(), 2u);
+    armature->setParentBone(nullptr);
+    EXPECT_EQ(bone->getReferenceCount(), 1u);
+    armature->release();
+    bone->release();   // releases the carried armature too
+
+    // The armature gives its blend function to every bone.
+    auto* manager = ArmatureDataManager::getInstance();
+    ASSERT_TRUE(manager->addArmatureFromJsonText(
+        R"({"armatures": [{"name": "blended", "bones": [{"name": "body"}, {"name": "hand", "parent": "body"}]}]})",
+        "blended.json"));
+    Armature* hero = Armature::create("blended");
+    manager->removeArmatureData("blended");
+    hero->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(hero->getBlendFunc(), engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(hero->getBone("hand")->getBlendFunc(), engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
 TEST_F(StudioObjectsTest, TimelinesOfFramesSetTheirNode) {
     engine::Node* node = engine::Node::create();
     Timeline* timeline = Timeline::create();
@@ -198,6 +297,12 @@ TEST_F(StudioObjectsTest, SkeletonsOfBonesAndSkins) {
     EXPECT_EQ(skeleton->getBoneNode("hand"), hand);
     EXPECT_EQ(skeleton->getAllSubBonesMap().at("body"), body);
     EXPECT_EQ(hand->getRootSkeletonNode(), skeleton);
+    // The rack length is the length the bone was made with and its debug drawing shows.
+    EXPECT_EQ(hand->getRackLength(), 30.f);
+    hand->setRackLength(42.5f);
+    EXPECT_EQ(hand->getDebugDrawLength(), 42.5f);
+    body->setDebugDrawLength(12.f);
+    EXPECT_EQ(body->getRackLength(), 12.f);
 
     engine::Node* sword = engine::Node::create();
     sword->setName("sword");

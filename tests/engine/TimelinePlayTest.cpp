@@ -50,6 +50,20 @@ TEST(TimelinePlayTest, PlayingRunsTheRangeAsAsked) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
+TEST(TimelinePlayTest, AnEmptyTimelineTakesInfosAndStaysAtFrameZero) {
+    engine::Node* root = engine::Node::create();
+    ActionTimeline* timeline = ActionTimeline::create();
+    EXPECT_EQ(timeline->getDuration(), 0);
+    EXPECT_EQ(timeline->getTimeSpeed(), 1.f);
+    timeline->startWithTarget(root);
+    timeline->addAnimationInfo(AnimationInfo{"idle", 0, 10, nullptr});
+    timeline->play("idle", true);
+    EXPECT_EQ(timeline->getEndFrame(), 0) << "clamped to the duration";
+    timeline->step(1.f);
+    EXPECT_EQ(timeline->getCurrentFrame(), 0.f);
+    engine::AutoreleasePool::getInstance()->clear();
+}
+
 TEST(TimelinePlayTest, NamedAnimationsPlayTheirRangeAndTellTheirEnd) {
     engine::Node* root = engine::Node::create();
     ActionTimeline* timeline = ActionTimeline::create(20, 1.f, {});

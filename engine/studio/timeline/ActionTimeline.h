@@ -121,6 +121,8 @@ public:
     // A new timeline, autoreleased. The duration is at least 0, the speed finite and
     // not negative, and every track follows TimelineTrack's rules: the caller checks.
     static ActionTimeline* create(int duration, float speed, std::vector<TimelineTrack> tracks);
+    // An empty timeline (no frames, speed 1), to be given timelines and infos.
+    static ActionTimeline* create() { return create(0, 1.f, {}); }
     // The same with event frames (indexes within 0..duration, any order).
     static ActionTimeline* create(int duration, float speed, std::vector<TimelineTrack> tracks,
                                   const engine::Vector<EventFrame*>& events);

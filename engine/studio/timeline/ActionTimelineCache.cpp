@@ -50,6 +50,12 @@ ActionTimelineCache* ActionTimelineCache::getInstance() {
     return &instance;
 }
 
+ActionTimeline* ActionTimelineCache::createAction(const std::string& filename) {
+    const std::string_view json = ".json";
+    const bool isJson = filename.size() >= json.size() && filename.compare(filename.size() - json.size(), json.size(), json) == 0;
+    return isJson ? createActionFromJson(filename) : createActionWithFlatBuffersForSimulator(filename);
+}
+
 ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersForSimulator(const std::string& filename) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(filename);

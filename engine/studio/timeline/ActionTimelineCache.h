@@ -33,6 +33,10 @@ public:
     // whole (see engine::CSLoader).
     ActionTimeline* createActionWithFlatBuffersForSimulator(const std::string& filename);
 
+    // A fresh timeline of the file by its form: a ".json" name a timeline file of
+    // its own (createActionFromJson), any other the ".csd" form's; nullptr as those.
+    ActionTimeline* createAction(const std::string& filename);
+
     static constexpr int kMaxFrameIndex = 1000000;
     static constexpr float kMaxSpeed = 1000.f;
     // The timeline of a JSON timeline file (found through the search paths),

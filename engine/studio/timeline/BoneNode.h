@@ -45,6 +45,9 @@ public:
 
     void setDebugDrawEnabled(bool enabled) { _debugDraw = enabled; }
     bool isDebugDrawEnabled() const { return _debugDraw; }
+    // The rack length is the bone's length, the one its debug drawing shows.
+    void setRackLength(float length) { _length = length; }
+    float getRackLength() const { return _length; }
     void setDebugDrawLength(float length) { _length = length; }
     float getDebugDrawLength() const { return _length; }
     void setDebugDrawWidth(float width) { _width = width; }
