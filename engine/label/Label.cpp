@@ -120,6 +120,37 @@ void wrapParagraph(const std::string& paragraph, float wrapWidth, Advance advanc
     flush();
 }
 
+// Splits one paragraph into lines no wider than `wrapWidth`, breaking after any
+// character (scripts without blanks between words); a blank that would start a
+// wrapped line is dropped, and a line holds at least one character.
+template <typename Advance>
+void wrapParagraphAnywhere(const std::string& paragraph, float wrapWidth, Advance advanceOf,
+                           std::vector<std::string>* lines) {
+    const float limit = wrapWidth + wrapWidth * 1e-5f;
+    std::string line;
+    float lineWidth = 0;
+    bool wrapped = false;
+    size_t pos = 0;
+    while (pos < paragraph.size()) {
+        size_t next = pos + 1;
+        while (next < paragraph.size() && (static_cast<unsigned char>(paragraph[next]) & 0xC0) == 0x80) ++next;
+        const std::string_view letter = std::string_view(paragraph).substr(pos, next - pos);
+        pos = next;
+        float width = 0;
+        for (char32_t c : decodeUtf8(letter)) width += advanceOf(c);
+        if (!line.empty() && lineWidth + width > limit) {
+            lines->push_back(line);
+            line.clear();
+            lineWidth = 0;
+            wrapped = true;
+        }
+        if (line.empty() && wrapped && letter == " ") continue;
+        line += letter;
+        lineWidth += width;
+    }
+    lines->push_back(line);
+}
+
 // The device's pixels a design point: the view's scale times its frame zoom.
 float deviceScale() {
     const GLView* view = Director::getInstance()->getOpenGLView();
@@ -297,6 +328,11 @@ void Label::setLineHeight(float height) {
     layout();
 }
 
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+    _lineBreakWithoutSpace = breakWithoutSpace;
+    layout();
+}
+
 void Label::setLineSpacing(float spacing) {
     _lineSpacing = std::isfinite(spacing) ? spacing : 0;
     layout();
@@ -359,7 +395,10 @@ void Label::layout() {
         if (end == std::string::npos) end = _text.size();
         const std::string paragraph = _text.substr(start, end - start);
         if (wrapWidth > 0) {
-            wrapParagraph(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
+            if (_lineBreakWithoutSpace)
+                wrapParagraphAnywhere(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
+            else
+                wrapParagraph(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
         } else {
             _lines.push_back(paragraph);
         }

@@ -107,6 +107,10 @@ public:
     // default. Off, each paragraph is one line, wider than the box if it must.
     void enableWrap(bool enable);
     bool isWrapEnabled() const { return _wrapEnabled; }
+    // Wrapped lines break after any character, filling each line, instead of
+    // at blanks (off by default); a blank that would start a line is dropped.
+    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpace; }
     // The distance from one line's top to the next in points, for the content
     // size and the glyphs; 0 or less (the default) goes back to the font's own
     // (the font size, or a bitmap font's line height).
@@ -195,6 +199,7 @@ private:
     Size _dimensions;
     float _maxLineWidth = 0;
     bool _wrapEnabled = true;
+    bool _lineBreakWithoutSpace = false;
     float _lineHeight = 0;   // 0: the font's own
     float _lineSpacing = 0;
     float _additionalKerning = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
@@ -136,4 +137,33 @@ TEST_F(LabelConfigTest, BoxSidesWrapAndLineHeightShapeTheLayout) {
     Label* label = Label::createWithSystemFont("x", "sans-serif", 20, engine::Size::ZERO, TextHAlignment::RIGHT);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getTextAlignment(), TextHAlignment::RIGHT);
+}
+
+// Breaking without blanks fills each line to the box and drops a blank that
+// would start a line; at blanks a word moves whole to the next line.
+TEST_F(LabelConfigTest, LinesBreakAtBlanksOrAfterAnyCharacter) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        bool anywhere;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"at blanks", "aaaa bbbb", 70, false, {"aaaa", "bbbb"}},
+        {"anywhere", "aaaa bbbb", 70, true, {"aaaa bb", "bb"}},
+        {"a blank at the break is dropped", "aaaa bbbb", 40, true, {"aaaa", "bbbb"}},
+        {"three-byte letters stay whole", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 20, true,
+         {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}},
+        {"a box narrower than a letter keeps one a line", "abc", 5, true, {"a", "b", "c"}},
+        {"paragraphs wrap on their own", "ab\ncd", 10, true, {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithSystemFont(c.text, "sans-serif", 20, engine::Size(c.width, 0));
+        ASSERT_NE(label, nullptr);
+        label->setLineBreakWithoutSpace(c.anywhere);
+        EXPECT_EQ(label->isLineBreakWithoutSpace(), c.anywhere);
+        EXPECT_EQ(label->getLines(), c.lines);
+    }
 }
