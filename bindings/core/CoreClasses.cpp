@@ -422,6 +422,17 @@ void addWithFixedPriority(EventDispatcher* self, EventListener* listener, int pr
     self->addEventListenerWithFixedPriority(listener, priority);
 }
 
+// A script's image, empty until it reads a file or data.
+Image* newImage() {
+    auto* image = new Image;
+    image->autorelease();
+    return image;
+}
+
+const Method kImageMethods[] = {
+    {"new", {classFunction<&newImage>()}},
+};
+
 const Method kTouchMethods[] = {
     {"new", {classFunction<&newTouch>()}},
     {"setTouchInfo", {method<&Touch::setTouchInfo>()}},
@@ -572,7 +583,7 @@ const std::vector<ClassEntry> kCoreClasses = {
     classEntry<EventAcceleration>("cc.EventAcceleration", "cc.Event", kEventAccelerationMethods),
     classEntry<Touch>("cc.Touch", "cc.Ref", kTouchMethods),
     classEntry<FileUtils>("cc.FileUtils", nullptr, kFileUtilsMethods),
-    classEntry<Image>("cc.Image", "cc.Ref"),
+    classEntry<Image>("cc.Image", "cc.Ref", kImageMethods),
     classEntry<Texture2D>("cc.Texture2D", "cc.Ref", kTexture2DMethods),
     classEntry<TextureCache>("cc.TextureCache", nullptr, kTextureCacheMethods),
     classEntry<GLView>("cc.GLView", "cc.Ref"),

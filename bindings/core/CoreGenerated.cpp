@@ -144,32 +144,33 @@ void cc_EventDispatcher_resumeEventListenersForTarget_33_1(::engine::EventDispat
 std::vector<engine::EventListener *> cc_EventDispatcher_listenersInOrder_34_1(::engine::EventDispatcher* self, engine::EventListener::Type a0) { return self->listenersInOrder(a0); }
 void cc_FileUtils_addSearchPath_35_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchPath(a0); }
 void cc_FileUtils_addSearchResolutionsOrder_36_1(::engine::FileUtils* self, const std::basic_string<char> & a0) { return self->addSearchResolutionsOrder(a0); }
-engine::Texture2D * cc_Texture2D_create_37_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
-engine::GLViewImpl * cc_GLViewImpl_createWithRect_38_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
-bool cc_UserDefault_getBoolForKey_39_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
-int cc_UserDefault_getIntegerForKey_40_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
-float cc_UserDefault_getFloatForKey_41_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
-double cc_UserDefault_getDoubleForKey_42_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
-engine::MenuItemSprite * cc_MenuItemSprite_create_43_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
-engine::MenuItemImage * cc_MenuItemImage_create_44_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
-void cc_Camera_lookAt_45_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
-void cc_TMXLayer_setTileGID_46_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
-engine::Properties * cc_Properties_getNamespace_47_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
-engine::Properties * cc_Properties_getNamespace_48_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
-std::basic_string<char> cc_Properties_getString_49_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
-bool cc_Properties_getBool_50_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
-void cc_ParallaxNode_addChild_51_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
-void cc_ParallaxNode_addChild_52_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
-void cc_ProtectedNode_addProtectedChild_53_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
-void cc_ProtectedNode_addProtectedChild_54_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
-void cc_ProtectedNode_removeProtectedChild_55_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
-void cc_ProtectedNode_removeProtectedChildByTag_56_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
-engine::FontAtlas * cc_FontAtlas_create_57_0() { return ::engine::FontAtlas::create(); }
-engine::SpriteFrame * cc_SpriteFrame_createWithTexture_58_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
-engine::Animation * cc_Animation_createWithSpriteFrames_59_1(const std::vector<engine::SpriteFrame *> & a0) { return ::engine::Animation::createWithSpriteFrames(a0); }
-engine::Animation * cc_Animation_createWithSpriteFrames_60_2(const std::vector<engine::SpriteFrame *> & a0, float a1) { return ::engine::Animation::createWithSpriteFrames(a0, a1); }
-bool cc_Animation_initWithSpriteFrames_61_1(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0) { return self->initWithSpriteFrames(a0); }
-bool cc_Animation_initWithSpriteFrames_62_2(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0, float a1) { return self->initWithSpriteFrames(a0, a1); }
+bool cc_Image_saveToFile_37_1(::engine::Image* self, const std::basic_string<char> & a0) { return self->saveToFile(a0); }
+engine::Texture2D * cc_Texture2D_create_38_3(int a0, int a1, engine::Texture2D::PixelFormat a2) { return ::engine::Texture2D::create(a0, a1, a2); }
+engine::GLViewImpl * cc_GLViewImpl_createWithRect_39_2(const std::basic_string<char> & a0, const engine::Rect & a1) { return ::engine::GLViewImpl::createWithRect(a0, a1); }
+bool cc_UserDefault_getBoolForKey_40_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getBoolForKey(a0); }
+int cc_UserDefault_getIntegerForKey_41_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getIntegerForKey(a0); }
+float cc_UserDefault_getFloatForKey_42_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getFloatForKey(a0); }
+double cc_UserDefault_getDoubleForKey_43_1(::engine::UserDefault* self, const std::basic_string<char> & a0) { return self->getDoubleForKey(a0); }
+engine::MenuItemSprite * cc_MenuItemSprite_create_44_2(engine::Node * a0, engine::Node * a1) { return ::engine::MenuItemSprite::create(a0, a1); }
+engine::MenuItemImage * cc_MenuItemImage_create_45_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::MenuItemImage::create(a0, a1); }
+void cc_Camera_lookAt_46_1(::engine::Camera* self, const engine::Vec3 & a0) { return self->lookAt(a0); }
+void cc_TMXLayer_setTileGID_47_2(::engine::TMXLayer* self, unsigned int a0, const engine::Vec2 & a1) { return self->setTileGID(a0, a1); }
+engine::Properties * cc_Properties_getNamespace_48_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getNamespace(a0); }
+engine::Properties * cc_Properties_getNamespace_49_2(::engine::Properties* self, const std::basic_string<char> & a0, bool a1) { return self->getNamespace(a0, a1); }
+std::basic_string<char> cc_Properties_getString_50_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getString(a0); }
+bool cc_Properties_getBool_51_1(::engine::Properties* self, const std::basic_string<char> & a0) { return self->getBool(a0); }
+void cc_ParallaxNode_addChild_52_1(::engine::ParallaxNode* self, engine::Node * a0) { return self->addChild(a0); }
+void cc_ParallaxNode_addChild_53_2(::engine::ParallaxNode* self, engine::Node * a0, int a1) { return self->addChild(a0, a1); }
+void cc_ProtectedNode_addProtectedChild_54_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->addProtectedChild(a0); }
+void cc_ProtectedNode_addProtectedChild_55_2(::engine::ProtectedNode* self, engine::Node * a0, int a1) { return self->addProtectedChild(a0, a1); }
+void cc_ProtectedNode_removeProtectedChild_56_1(::engine::ProtectedNode* self, engine::Node * a0) { return self->removeProtectedChild(a0); }
+void cc_ProtectedNode_removeProtectedChildByTag_57_1(::engine::ProtectedNode* self, int a0) { return self->removeProtectedChildByTag(a0); }
+engine::FontAtlas * cc_FontAtlas_create_58_0() { return ::engine::FontAtlas::create(); }
+engine::SpriteFrame * cc_SpriteFrame_createWithTexture_59_2(engine::Texture2D * a0, const engine::Rect & a1) { return ::engine::SpriteFrame::createWithTexture(a0, a1); }
+engine::Animation * cc_Animation_createWithSpriteFrames_60_1(const std::vector<engine::SpriteFrame *> & a0) { return ::engine::Animation::createWithSpriteFrames(a0); }
+engine::Animation * cc_Animation_createWithSpriteFrames_61_2(const std::vector<engine::SpriteFrame *> & a0, float a1) { return ::engine::Animation::createWithSpriteFrames(a0, a1); }
+bool cc_Animation_initWithSpriteFrames_62_1(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0) { return self->initWithSpriteFrames(a0); }
+bool cc_Animation_initWithSpriteFrames_63_2(::engine::Animation* self, const std::vector<engine::SpriteFrame *> & a0, float a1) { return self->initWithSpriteFrames(a0, a1); }
 
 const Method kcc_MoveByMethods[] = {
     {"create", {classFunction<static_cast<engine::MoveBy * (*)(float, const engine::Vec2 &)>(&::engine::MoveBy::create)>()}},
@@ -734,8 +735,11 @@ const Method kcc_SpriteMethods[] = {
     {"createWithTexture", {classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *)>(&::engine::Sprite::createWithTexture)>(), classFunction<&cc_Sprite_createWithTexture_11_2>(), classFunction<static_cast<engine::Sprite * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::Sprite::createWithTexture)>()}},
     {"createWithSpriteFrame", {classFunction<static_cast<engine::Sprite * (*)(engine::SpriteFrame *)>(&::engine::Sprite::createWithSpriteFrame)>()}},
     {"createWithSpriteFrameName", {classFunction<static_cast<engine::Sprite * (*)(const std::basic_string<char> &)>(&::engine::Sprite::createWithSpriteFrameName)>()}},
+    {"initWithFile", {method<static_cast<bool (::engine::Sprite::*)(const std::basic_string<char> &)>(&::engine::Sprite::initWithFile)>(), method<static_cast<bool (::engine::Sprite::*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::Sprite::initWithFile)>()}},
+    {"initWithSpriteFrame", {method<static_cast<bool (::engine::Sprite::*)(engine::SpriteFrame *)>(&::engine::Sprite::initWithSpriteFrame)>()}},
     {"setSpriteFrame", {method<static_cast<void (::engine::Sprite::*)(engine::SpriteFrame *)>(&::engine::Sprite::setSpriteFrame)>(), method<static_cast<void (::engine::Sprite::*)(const std::basic_string<char> &)>(&::engine::Sprite::setSpriteFrame)>()}},
     {"getSpriteFrame", {method<static_cast<engine::SpriteFrame * (::engine::Sprite::*)() const>(&::engine::Sprite::getSpriteFrame)>()}},
+    {"setDisplayFrameWithAnimationName", {method<static_cast<void (::engine::Sprite::*)(const std::basic_string<char> &, int)>(&::engine::Sprite::setDisplayFrameWithAnimationName)>()}},
     {"isFrameDisplayed", {method<static_cast<bool (::engine::Sprite::*)(const engine::SpriteFrame *) const>(&::engine::Sprite::isFrameDisplayed)>()}},
     {"setTexture", {method<static_cast<void (::engine::Sprite::*)(engine::Texture2D *)>(&::engine::Sprite::setTexture)>(), method<static_cast<void (::engine::Sprite::*)(const std::basic_string<char> &)>(&::engine::Sprite::setTexture)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::Sprite::*)() const>(&::engine::Sprite::getTexture)>()}},
@@ -760,6 +764,7 @@ const Method kcc_LabelMethods[] = {
     {"createWithBMFont", {classFunction<&cc_Label_createWithBMFont_19_2>(), classFunction<&cc_Label_createWithBMFont_20_3>(), classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::TextHAlignment, int)>(&::engine::Label::createWithBMFont)>()}},
     {"createWithCharMap", {classFunction<static_cast<engine::Label * (*)(const std::basic_string<char> &, int, int, int)>(&::engine::Label::createWithCharMap)>()}},
     {"getTTFConfig", {method<static_cast<const engine::TTFConfig & (::engine::Label::*)() const>(&::engine::Label::getTTFConfig)>()}},
+    {"setCharMap", {method<static_cast<bool (::engine::Label::*)(const std::basic_string<char> &, int, int, int)>(&::engine::Label::setCharMap)>()}},
     {"getBMFontFilePath", {method<static_cast<const std::basic_string<char> & (::engine::Label::*)() const>(&::engine::Label::getBMFontFilePath)>()}},
     {"setBMFontFilePath", {method<static_cast<bool (::engine::Label::*)(const std::basic_string<char> &)>(&::engine::Label::setBMFontFilePath)>()}},
     {"setString", {method<static_cast<void (::engine::Label::*)(const std::basic_string<char> &)>(&::engine::Label::setString)>()}},
@@ -773,9 +778,23 @@ const Method kcc_LabelMethods[] = {
     {"setAlignment", {method<static_cast<void (::engine::Label::*)(engine::TextHAlignment, engine::TextVAlignment)>(&::engine::Label::setAlignment)>()}},
     {"getHorizontalAlignment", {method<static_cast<engine::TextHAlignment (::engine::Label::*)() const>(&::engine::Label::getHorizontalAlignment)>()}},
     {"getVerticalAlignment", {method<static_cast<engine::TextVAlignment (::engine::Label::*)() const>(&::engine::Label::getVerticalAlignment)>()}},
+    {"getTextAlignment", {method<static_cast<engine::TextHAlignment (::engine::Label::*)() const>(&::engine::Label::getTextAlignment)>()}},
     {"setDimensions", {method<static_cast<void (::engine::Label::*)(float, float)>(&::engine::Label::setDimensions)>()}},
     {"getDimensions", {method<static_cast<const engine::Size & (::engine::Label::*)() const>(&::engine::Label::getDimensions)>()}},
     {"setWidth", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setWidth)>()}},
+    {"getWidth", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getWidth)>()}},
+    {"setHeight", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setHeight)>()}},
+    {"getHeight", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getHeight)>()}},
+    {"enableWrap", {method<static_cast<void (::engine::Label::*)(bool)>(&::engine::Label::enableWrap)>()}},
+    {"isWrapEnabled", {method<static_cast<bool (::engine::Label::*)() const>(&::engine::Label::isWrapEnabled)>()}},
+    {"setLineBreakWithoutSpace", {method<static_cast<void (::engine::Label::*)(bool)>(&::engine::Label::setLineBreakWithoutSpace)>()}},
+    {"isLineBreakWithoutSpace", {method<static_cast<bool (::engine::Label::*)() const>(&::engine::Label::isLineBreakWithoutSpace)>()}},
+    {"setLineHeight", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setLineHeight)>()}},
+    {"getLineHeight", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getLineHeight)>()}},
+    {"setLineSpacing", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setLineSpacing)>()}},
+    {"getLineSpacing", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getLineSpacing)>()}},
+    {"setAdditionalKerning", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setAdditionalKerning)>()}},
+    {"getAdditionalKerning", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getAdditionalKerning)>()}},
     {"setMaxLineWidth", {method<static_cast<void (::engine::Label::*)(float)>(&::engine::Label::setMaxLineWidth)>()}},
     {"getMaxLineWidth", {method<static_cast<float (::engine::Label::*)() const>(&::engine::Label::getMaxLineWidth)>()}},
     {"setTextColor", {method<static_cast<void (::engine::Label::*)(const engine::Color4B &)>(&::engine::Label::setTextColor)>()}},
@@ -1186,6 +1205,7 @@ const Method kcc_ImageMethods[] = {
     {"maxSide", {classFunction<static_cast<int (*)()>(&::engine::Image::maxSide)>()}},
     {"maxPixels", {classFunction<static_cast<long long (*)()>(&::engine::Image::maxPixels)>()}},
     {"initWithImageFile", {method<static_cast<bool (::engine::Image::*)(const std::basic_string<char> &)>(&::engine::Image::initWithImageFile)>()}},
+    {"saveToFile", {method<&cc_Image_saveToFile_37_1>(), method<static_cast<bool (::engine::Image::*)(const std::basic_string<char> &, bool) const>(&::engine::Image::saveToFile)>()}},
     {"getWidth", {method<static_cast<int (::engine::Image::*)() const>(&::engine::Image::getWidth)>()}},
     {"getHeight", {method<static_cast<int (::engine::Image::*)() const>(&::engine::Image::getHeight)>()}},
     {"getFileType", {method<static_cast<engine::ImageFileType (::engine::Image::*)() const>(&::engine::Image::getFileType)>()}},
@@ -1194,7 +1214,9 @@ const Method kcc_ImageMethods[] = {
     {"getDataLen", {method<static_cast<unsigned long (::engine::Image::*)() const>(&::engine::Image::getDataLen)>()}},
 };
 const Method kcc_Texture2DMethods[] = {
-    {"create", {classFunction<&cc_Texture2D_create_37_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
+    {"create", {classFunction<&cc_Texture2D_create_38_3>(), classFunction<static_cast<engine::Texture2D * (*)(int, int, engine::Texture2D::PixelFormat, bool)>(&::engine::Texture2D::create)>()}},
+    {"setDefaultAlphaPixelFormat", {classFunction<static_cast<void (*)(engine::Texture2D::PixelFormat)>(&::engine::Texture2D::setDefaultAlphaPixelFormat)>()}},
+    {"getDefaultAlphaPixelFormat", {classFunction<static_cast<engine::Texture2D::PixelFormat (*)()>(&::engine::Texture2D::getDefaultAlphaPixelFormat)>()}},
     {"getPixelsWide", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsWide)>()}},
     {"getPixelsHigh", {method<static_cast<int (::engine::Texture2D::*)() const>(&::engine::Texture2D::getPixelsHigh)>()}},
     {"getContentSize", {method<static_cast<const engine::Size & (::engine::Texture2D::*)() const>(&::engine::Texture2D::getContentSize)>()}},
@@ -1218,6 +1240,7 @@ const Method kcc_TextureCacheMethods[] = {
     {"addImage", {method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::addImage)>(), method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(engine::Image *, const std::basic_string<char> &)>(&::engine::TextureCache::addImage)>()}},
     {"addImageAsync", {method<static_cast<void (::engine::TextureCache::*)(const std::basic_string<char> &, std::function<void (engine::Texture2D *)>)>(&::engine::TextureCache::addImageAsync)>()}},
     {"getTextureForKey", {method<static_cast<engine::Texture2D * (::engine::TextureCache::*)(const std::basic_string<char> &) const>(&::engine::TextureCache::getTextureForKey)>()}},
+    {"reloadTexture", {method<static_cast<bool (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::reloadTexture)>()}},
     {"removeTexture", {method<static_cast<void (::engine::TextureCache::*)(engine::Texture2D *)>(&::engine::TextureCache::removeTexture)>()}},
     {"removeTextureForKey", {method<static_cast<void (::engine::TextureCache::*)(const std::basic_string<char> &)>(&::engine::TextureCache::removeTextureForKey)>()}},
     {"removeAllTextures", {method<static_cast<void (::engine::TextureCache::*)()>(&::engine::TextureCache::removeAllTextures)>()}},
@@ -1267,7 +1290,7 @@ const Method kcc_GLViewMethods[] = {
     {"keyCodeFromGlfw", {classFunction<static_cast<int (*)(int)>(&::engine::GLView::keyCodeFromGlfw)>()}},
 };
 const Method kcc_GLViewImplMethods[] = {
-    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_38_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
+    {"createWithRect", {classFunction<&cc_GLViewImpl_createWithRect_39_2>(), classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &, const engine::Rect &, float)>(&::engine::GLViewImpl::createWithRect)>()}},
     {"create", {classFunction<static_cast<engine::GLViewImpl * (*)(const std::basic_string<char> &)>(&::engine::GLViewImpl::create)>()}},
     {"getWin32Window", {method<static_cast<unsigned long (::engine::GLViewImpl::*)() const>(&::engine::GLViewImpl::getWin32Window)>()}},
     {"setFrameZoomFactor", {method<static_cast<void (::engine::GLViewImpl::*)(float)>(&::engine::GLViewImpl::setFrameZoomFactor)>()}},
@@ -1406,10 +1429,15 @@ const Method kcc_ActionManagerMethods[] = {
 const Method kcc_GLProgramMethods[] = {
     {"createWithByteArrays", {classFunction<static_cast<engine::GLProgram * (*)(const char *, const char *)>(&::engine::GLProgram::createWithByteArrays)>()}},
     {"initWithFilenames", {method<static_cast<bool (::engine::GLProgram::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::GLProgram::initWithFilenames)>()}},
+    {"createWithFilenames", {classFunction<static_cast<engine::GLProgram * (*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::GLProgram::createWithFilenames)>()}},
+    {"initWithByteArrays", {method<static_cast<bool (::engine::GLProgram::*)(const char *, const char *)>(&::engine::GLProgram::initWithByteArrays)>()}},
+    {"bindAttribLocation", {method<static_cast<void (::engine::GLProgram::*)(const std::basic_string<char> &, unsigned int)>(&::engine::GLProgram::bindAttribLocation)>()}},
+    {"link", {method<static_cast<bool (::engine::GLProgram::*)()>(&::engine::GLProgram::link)>()}},
     {"getProgram", {method<static_cast<unsigned int (::engine::GLProgram::*)()>(&::engine::GLProgram::getProgram)>()}},
     {"use", {method<static_cast<void (::engine::GLProgram::*)()>(&::engine::GLProgram::use)>()}},
     {"setUniformsForBuiltins", {method<static_cast<void (::engine::GLProgram::*)(const engine::Mat4 &)>(&::engine::GLProgram::setUniformsForBuiltins)>()}},
     {"getUniformLocation", {method<static_cast<int (::engine::GLProgram::*)(const std::basic_string<char> &)>(&::engine::GLProgram::getUniformLocation)>()}},
+    {"setUniformLocationWith1i", {method<static_cast<void (::engine::GLProgram::*)(int, int)>(&::engine::GLProgram::setUniformLocationWith1i)>()}},
     {"setUniformLocationWith1f", {method<static_cast<void (::engine::GLProgram::*)(int, float)>(&::engine::GLProgram::setUniformLocationWith1f)>()}},
     {"setUniformLocationWith2f", {method<static_cast<void (::engine::GLProgram::*)(int, float, float)>(&::engine::GLProgram::setUniformLocationWith2f)>()}},
     {"setUniformLocationWith3f", {method<static_cast<void (::engine::GLProgram::*)(int, float, float, float)>(&::engine::GLProgram::setUniformLocationWith3f)>()}},
@@ -1422,6 +1450,9 @@ const Method kcc_GLProgramStateMethods[] = {
     {"getOrCreateWithGLProgramName", {classFunction<static_cast<engine::GLProgramState * (*)(const std::basic_string<char> &)>(&::engine::GLProgramState::getOrCreateWithGLProgramName)>()}},
     {"getGLProgram", {method<static_cast<engine::GLProgram * (::engine::GLProgramState::*)() const>(&::engine::GLProgramState::getGLProgram)>()}},
     {"apply", {method<static_cast<void (::engine::GLProgramState::*)(const engine::Mat4 &)>(&::engine::GLProgramState::apply)>()}},
+    {"setUniformInt", {method<static_cast<void (::engine::GLProgramState::*)(const std::basic_string<char> &, int)>(&::engine::GLProgramState::setUniformInt)>()}},
+    {"setUniformVec4", {method<static_cast<void (::engine::GLProgramState::*)(const std::basic_string<char> &, const engine::Vec4 &)>(&::engine::GLProgramState::setUniformVec4)>()}},
+    {"setUniformTexture", {method<static_cast<void (::engine::GLProgramState::*)(const std::basic_string<char> &, engine::Texture2D *)>(&::engine::GLProgramState::setUniformTexture)>()}},
 };
 const Method kcc_GLProgramCacheMethods[] = {
     {"getInstance", {classFunction<static_cast<engine::GLProgramCache * (*)()>(&::engine::GLProgramCache::getInstance)>()}},
@@ -1452,13 +1483,13 @@ const Method kcc_UserDefaultMethods[] = {
     {"destroyInstance", {classFunction<static_cast<void (*)()>(&::engine::UserDefault::destroyInstance)>()}},
     {"getStringForKey", {method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>(), method<static_cast<std::basic_string<char> (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::UserDefault::getStringForKey)>()}},
     {"setStringForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::UserDefault::setStringForKey)>()}},
-    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_39_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
+    {"getBoolForKey", {method<&cc_UserDefault_getBoolForKey_40_1>(), method<static_cast<bool (::engine::UserDefault::*)(const std::basic_string<char> &, bool) const>(&::engine::UserDefault::getBoolForKey)>()}},
     {"setBoolForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, bool)>(&::engine::UserDefault::setBoolForKey)>()}},
-    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_40_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
+    {"getIntegerForKey", {method<&cc_UserDefault_getIntegerForKey_41_1>(), method<static_cast<int (::engine::UserDefault::*)(const std::basic_string<char> &, int) const>(&::engine::UserDefault::getIntegerForKey)>()}},
     {"setIntegerForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, int)>(&::engine::UserDefault::setIntegerForKey)>()}},
-    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_41_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
+    {"getFloatForKey", {method<&cc_UserDefault_getFloatForKey_42_1>(), method<static_cast<float (::engine::UserDefault::*)(const std::basic_string<char> &, float) const>(&::engine::UserDefault::getFloatForKey)>()}},
     {"setFloatForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, float)>(&::engine::UserDefault::setFloatForKey)>()}},
-    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_42_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
+    {"getDoubleForKey", {method<&cc_UserDefault_getDoubleForKey_43_1>(), method<static_cast<double (::engine::UserDefault::*)(const std::basic_string<char> &, double) const>(&::engine::UserDefault::getDoubleForKey)>()}},
     {"setDoubleForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &, double)>(&::engine::UserDefault::setDoubleForKey)>()}},
     {"deleteValueForKey", {method<static_cast<void (::engine::UserDefault::*)(const std::basic_string<char> &)>(&::engine::UserDefault::deleteValueForKey)>()}},
     {"flush", {method<static_cast<bool (::engine::UserDefault::*)()>(&::engine::UserDefault::flush)>()}},
@@ -1790,7 +1821,7 @@ const Method kcc_MenuItemFontMethods[] = {
     {"getFontNameObj", {method<static_cast<const std::basic_string<char> & (::engine::MenuItemFont::*)() const>(&::engine::MenuItemFont::getFontNameObj)>()}},
 };
 const Method kcc_MenuItemSpriteMethods[] = {
-    {"create", {classFunction<&cc_MenuItemSprite_create_43_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
+    {"create", {classFunction<&cc_MenuItemSprite_create_44_2>(), classFunction<static_cast<engine::MenuItemSprite * (*)(engine::Node *, engine::Node *, engine::Node *)>(&::engine::MenuItemSprite::create)>()}},
     {"setNormalImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setNormalImage)>()}},
     {"getNormalImage", {method<static_cast<engine::Node * (::engine::MenuItemSprite::*)() const>(&::engine::MenuItemSprite::getNormalImage)>()}},
     {"setSelectedImage", {method<static_cast<void (::engine::MenuItemSprite::*)(engine::Node *)>(&::engine::MenuItemSprite::setSelectedImage)>()}},
@@ -1802,7 +1833,7 @@ const Method kcc_MenuItemSpriteMethods[] = {
     {"setEnabled", {method<static_cast<void (::engine::MenuItemSprite::*)(bool)>(&::engine::MenuItemSprite::setEnabled)>()}},
 };
 const Method kcc_MenuItemImageMethods[] = {
-    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_44_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
+    {"create", {classFunction<static_cast<engine::MenuItemImage * (*)()>(&::engine::MenuItemImage::create)>(), classFunction<&cc_MenuItemImage_create_45_2>(), classFunction<static_cast<engine::MenuItemImage * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::MenuItemImage::create)>()}},
     {"setNormalSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setNormalSpriteFrame)>()}},
     {"setSelectedSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setSelectedSpriteFrame)>()}},
     {"setDisabledSpriteFrame", {method<static_cast<void (::engine::MenuItemImage::*)(engine::SpriteFrame *)>(&::engine::MenuItemImage::setDisabledSpriteFrame)>()}},
@@ -1839,7 +1870,7 @@ const Method kcc_CameraMethods[] = {
     {"getViewMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewMatrix)>()}},
     {"getViewProjectionMatrix", {method<static_cast<engine::Mat4 (::engine::Camera::*)() const>(&::engine::Camera::getViewProjectionMatrix)>()}},
     {"unproject", {method<static_cast<engine::Vec3 (::engine::Camera::*)(const engine::Vec3 &) const>(&::engine::Camera::unproject)>()}},
-    {"lookAt", {method<&cc_Camera_lookAt_45_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
+    {"lookAt", {method<&cc_Camera_lookAt_46_1>(), method<static_cast<void (::engine::Camera::*)(const engine::Vec3 &, const engine::Vec3 &)>(&::engine::Camera::lookAt)>()}},
     {"setCameraFlag", {method<static_cast<void (::engine::Camera::*)(engine::CameraFlag)>(&::engine::Camera::setCameraFlag)>()}},
     {"getCameraFlag", {method<static_cast<engine::CameraFlag (::engine::Camera::*)() const>(&::engine::Camera::getCameraFlag)>()}},
     {"setDepth", {method<static_cast<void (::engine::Camera::*)(signed char)>(&::engine::Camera::setDepth)>()}},
@@ -1864,7 +1895,7 @@ const Method kcc_TMXLayerMethods[] = {
     {"setLayerOrientation", {method<static_cast<void (::engine::TMXLayer::*)(engine::TMXOrientation)>(&::engine::TMXLayer::setLayerOrientation)>()}},
     {"setTilesets", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vector<engine::TMXTilesetInfo *> &)>(&::engine::TMXLayer::setTilesets)>()}},
     {"getTilesets", {method<static_cast<const engine::Vector<engine::TMXTilesetInfo *> & (::engine::TMXLayer::*)() const>(&::engine::TMXLayer::getTilesets)>()}},
-    {"setTileGID", {method<&cc_TMXLayer_setTileGID_46_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
+    {"setTileGID", {method<&cc_TMXLayer_setTileGID_47_2>(), method<static_cast<void (::engine::TMXLayer::*)(unsigned int, const engine::Vec2 &, engine::TMXTileFlags)>(&::engine::TMXLayer::setTileGID)>()}},
     {"removeTileAt", {method<static_cast<void (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::removeTileAt)>()}},
     {"getTileAt", {method<static_cast<engine::Sprite * (::engine::TMXLayer::*)(const engine::Vec2 &)>(&::engine::TMXLayer::getTileAt)>()}},
     {"getPositionAt", {method<static_cast<engine::Vec2 (::engine::TMXLayer::*)(const engine::Vec2 &) const>(&::engine::TMXLayer::getPositionAt)>()}},
@@ -1931,12 +1962,12 @@ const Method kcc_TMXObjectGroupMethods[] = {
 };
 const Method kcc_PropertiesMethods[] = {
     {"createNonRefCounted", {classFunction<static_cast<engine::Properties * (*)(const std::basic_string<char> &)>(&::engine::Properties::createNonRefCounted)>()}},
-    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_47_1>(), method<&cc_Properties_getNamespace_48_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
+    {"getNamespace", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getNamespace)>(), method<&cc_Properties_getNamespace_48_1>(), method<&cc_Properties_getNamespace_49_2>(), method<static_cast<engine::Properties * (::engine::Properties::*)(const std::basic_string<char> &, bool, bool) const>(&::engine::Properties::getNamespace)>()}},
     {"getId", {method<static_cast<const std::basic_string<char> & (::engine::Properties::*)() const>(&::engine::Properties::getId)>()}},
     {"getNamespaces", {method<static_cast<std::vector<const engine::Properties *> (::engine::Properties::*)() const>(&::engine::Properties::getNamespaces)>()}},
     {"exists", {method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::exists)>()}},
-    {"getString", {method<&cc_Properties_getString_49_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
-    {"getBool", {method<&cc_Properties_getBool_50_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
+    {"getString", {method<&cc_Properties_getString_50_1>(), method<static_cast<std::basic_string<char> (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &) const>(&::engine::Properties::getString)>()}},
+    {"getBool", {method<&cc_Properties_getBool_51_1>(), method<static_cast<bool (::engine::Properties::*)(const std::basic_string<char> &, bool) const>(&::engine::Properties::getBool)>()}},
     {"getInt", {method<static_cast<int (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getInt)>()}},
     {"getFloat", {method<static_cast<float (::engine::Properties::*)(const std::basic_string<char> &) const>(&::engine::Properties::getFloat)>()}},
     {"setString", {method<static_cast<void (::engine::Properties::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::Properties::setString)>()}},
@@ -1958,17 +1989,17 @@ const Method kcc_ClippingRectangleNodeMethods[] = {
 };
 const Method kcc_ParallaxNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ParallaxNode * (*)()>(&::engine::ParallaxNode::create)>()}},
-    {"addChild", {method<&cc_ParallaxNode_addChild_51_1>(), method<&cc_ParallaxNode_addChild_52_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
+    {"addChild", {method<&cc_ParallaxNode_addChild_52_1>(), method<&cc_ParallaxNode_addChild_53_2>(), methodOf<::engine::ParallaxNode, static_cast<void (::engine::Node::*)(engine::Node *, int, int)>(&::engine::Node::addChild)>(), method<static_cast<void (::engine::ParallaxNode::*)(engine::Node *, int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ParallaxNode::addChild)>()}},
     {"updateChildPositions", {method<static_cast<void (::engine::ParallaxNode::*)()>(&::engine::ParallaxNode::updateChildPositions)>()}},
     {"visit", {method<static_cast<void (::engine::ParallaxNode::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ParallaxNode::visit)>()}},
 };
 const Method kcc_ProtectedNodeMethods[] = {
     {"create", {classFunction<static_cast<engine::ProtectedNode * (*)()>(&::engine::ProtectedNode::create)>()}},
-    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_53_1>(), method<&cc_ProtectedNode_addProtectedChild_54_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
+    {"addProtectedChild", {method<&cc_ProtectedNode_addProtectedChild_54_1>(), method<&cc_ProtectedNode_addProtectedChild_55_2>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int, int)>(&::engine::ProtectedNode::addProtectedChild)>()}},
     {"getProtectedChildByTag", {method<static_cast<engine::Node * (::engine::ProtectedNode::*)(int) const>(&::engine::ProtectedNode::getProtectedChildByTag)>()}},
     {"getProtectedChildren", {method<static_cast<const std::vector<engine::Node *> & (::engine::ProtectedNode::*)() const>(&::engine::ProtectedNode::getProtectedChildren)>()}},
-    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_55_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
-    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_56_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
+    {"removeProtectedChild", {method<&cc_ProtectedNode_removeProtectedChild_56_1>(), method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, bool)>(&::engine::ProtectedNode::removeProtectedChild)>()}},
+    {"removeProtectedChildByTag", {method<&cc_ProtectedNode_removeProtectedChildByTag_57_1>(), method<static_cast<void (::engine::ProtectedNode::*)(int, bool)>(&::engine::ProtectedNode::removeProtectedChildByTag)>()}},
     {"removeAllProtectedChildren", {method<static_cast<void (::engine::ProtectedNode::*)()>(&::engine::ProtectedNode::removeAllProtectedChildren)>()}},
     {"removeAllProtectedChildrenWithCleanup", {method<static_cast<void (::engine::ProtectedNode::*)(bool)>(&::engine::ProtectedNode::removeAllProtectedChildrenWithCleanup)>()}},
     {"reorderProtectedChild", {method<static_cast<void (::engine::ProtectedNode::*)(engine::Node *, int)>(&::engine::ProtectedNode::reorderProtectedChild)>()}},
@@ -1982,6 +2013,12 @@ const Method kcc_ProtectedNodeMethods[] = {
 const Method kcc_RenderTextureMethods[] = {
     {"create", {classFunction<static_cast<engine::RenderTexture * (*)(int, int)>(&::engine::RenderTexture::create)>()}},
     {"getSprite", {method<static_cast<engine::Sprite * (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::getSprite)>()}},
+    {"setSprite", {method<static_cast<void (::engine::RenderTexture::*)(engine::Sprite *)>(&::engine::RenderTexture::setSprite)>()}},
+    {"setAutoDraw", {method<static_cast<void (::engine::RenderTexture::*)(bool)>(&::engine::RenderTexture::setAutoDraw)>()}},
+    {"isAutoDraw", {method<static_cast<bool (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::isAutoDraw)>()}},
+    {"setClearFlags", {method<static_cast<void (::engine::RenderTexture::*)(unsigned int)>(&::engine::RenderTexture::setClearFlags)>()}},
+    {"getClearFlags", {method<static_cast<unsigned int (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::getClearFlags)>()}},
+    {"visit", {method<static_cast<void (::engine::RenderTexture::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::RenderTexture::visit)>()}},
     {"getPixelsWide", {method<static_cast<int (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::getPixelsWide)>()}},
     {"getPixelsHigh", {method<static_cast<int (::engine::RenderTexture::*)() const>(&::engine::RenderTexture::getPixelsHigh)>()}},
     {"clear", {method<static_cast<void (::engine::RenderTexture::*)(float, float, float, float)>(&::engine::RenderTexture::clear)>()}},
@@ -2029,7 +2066,7 @@ const Method kcc_TextureAtlasMethods[] = {
     {"fillWithEmptyQuadsFromIndex", {method<static_cast<bool (::engine::TextureAtlas::*)(int, int)>(&::engine::TextureAtlas::fillWithEmptyQuadsFromIndex)>()}},
 };
 const Method kcc_FontAtlasMethods[] = {
-    {"create", {classFunction<&cc_FontAtlas_create_57_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
+    {"create", {classFunction<&cc_FontAtlas_create_58_0>(), classFunction<static_cast<engine::FontAtlas * (*)(const std::basic_string<char> &)>(&::engine::FontAtlas::create)>()}},
     {"getFontName", {method<static_cast<const std::basic_string<char> & (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getFontName)>()}},
     {"getLetterCount", {method<static_cast<unsigned long (::engine::FontAtlas::*)() const>(&::engine::FontAtlas::getLetterCount)>()}},
     {"addTexture", {method<static_cast<void (::engine::FontAtlas::*)(engine::Texture2D *, int)>(&::engine::FontAtlas::addTexture)>()}},
@@ -2227,7 +2264,7 @@ const Method kcc_TransitionShrinkGrowMethods[] = {
     {"create", {classFunction<static_cast<engine::TransitionShrinkGrow * (*)(float, engine::Scene *)>(&::engine::TransitionShrinkGrow::create)>()}},
 };
 const Method kcc_SpriteFrameMethods[] = {
-    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_58_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
+    {"createWithTexture", {classFunction<&cc_SpriteFrame_createWithTexture_59_2>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool)>(&::engine::SpriteFrame::createWithTexture)>(), classFunction<static_cast<engine::SpriteFrame * (*)(engine::Texture2D *, const engine::Rect &, bool, const engine::Vec2 &, const engine::Size &)>(&::engine::SpriteFrame::createWithTexture)>()}},
     {"create", {classFunction<static_cast<engine::SpriteFrame * (*)(const std::basic_string<char> &, const engine::Rect &)>(&::engine::SpriteFrame::create)>()}},
     {"clone", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::clone)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::SpriteFrame::*)() const>(&::engine::SpriteFrame::getTexture)>()}},
@@ -2250,6 +2287,9 @@ const Method kcc_SpriteFrameCacheMethods[] = {
     {"getSpriteFrameByName", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrameCache::*)(const std::basic_string<char> &) const>(&::engine::SpriteFrameCache::getSpriteFrameByName)>()}},
     {"getSpriteFrame", {method<static_cast<engine::SpriteFrame * (::engine::SpriteFrameCache::*)(const std::basic_string<char> &) const>(&::engine::SpriteFrameCache::getSpriteFrame)>()}},
     {"addSpriteFrames", {method<static_cast<void (::engine::SpriteFrameCache::*)(const std::basic_string<char> &)>(&::engine::SpriteFrameCache::addSpriteFrames)>(), method<static_cast<void (::engine::SpriteFrameCache::*)(const std::basic_string<char> &, const std::basic_string<char> &)>(&::engine::SpriteFrameCache::addSpriteFrames)>()}},
+    {"addSpriteFramesWithFileContent", {method<static_cast<void (::engine::SpriteFrameCache::*)(const std::basic_string<char> &, engine::Texture2D *)>(&::engine::SpriteFrameCache::addSpriteFramesWithFileContent)>()}},
+    {"reloadTexture", {method<static_cast<bool (::engine::SpriteFrameCache::*)(const std::basic_string<char> &)>(&::engine::SpriteFrameCache::reloadTexture)>()}},
+    {"removeSpriteFramesFromTexture", {method<static_cast<void (::engine::SpriteFrameCache::*)(engine::Texture2D *)>(&::engine::SpriteFrameCache::removeSpriteFramesFromTexture)>()}},
     {"removeSpriteFramesFromFile", {method<static_cast<void (::engine::SpriteFrameCache::*)(const std::basic_string<char> &)>(&::engine::SpriteFrameCache::removeSpriteFramesFromFile)>()}},
     {"isSheetLoaded", {method<static_cast<bool (::engine::SpriteFrameCache::*)(const std::basic_string<char> &) const>(&::engine::SpriteFrameCache::isSheetLoaded)>()}},
     {"removeSpriteFrameByName", {method<static_cast<void (::engine::SpriteFrameCache::*)(const std::basic_string<char> &)>(&::engine::SpriteFrameCache::removeSpriteFrameByName)>()}},
@@ -2269,9 +2309,9 @@ const Method kcc_AnimationFrameMethods[] = {
 };
 const Method kcc_AnimationMethods[] = {
     {"create", {classFunction<static_cast<engine::Animation * (*)()>(&::engine::Animation::create)>()}},
-    {"createWithSpriteFrames", {classFunction<&cc_Animation_createWithSpriteFrames_59_1>(), classFunction<&cc_Animation_createWithSpriteFrames_60_2>(), classFunction<static_cast<engine::Animation * (*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::createWithSpriteFrames)>()}},
+    {"createWithSpriteFrames", {classFunction<&cc_Animation_createWithSpriteFrames_60_1>(), classFunction<&cc_Animation_createWithSpriteFrames_61_2>(), classFunction<static_cast<engine::Animation * (*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::createWithSpriteFrames)>()}},
     {"initWithAnimationFrames", {method<static_cast<bool (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &, float, unsigned int)>(&::engine::Animation::initWithAnimationFrames)>()}},
-    {"initWithSpriteFrames", {method<&cc_Animation_initWithSpriteFrames_61_1>(), method<&cc_Animation_initWithSpriteFrames_62_2>(), method<static_cast<bool (::engine::Animation::*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::initWithSpriteFrames)>()}},
+    {"initWithSpriteFrames", {method<&cc_Animation_initWithSpriteFrames_62_1>(), method<&cc_Animation_initWithSpriteFrames_63_2>(), method<static_cast<bool (::engine::Animation::*)(const std::vector<engine::SpriteFrame *> &, float, unsigned int)>(&::engine::Animation::initWithSpriteFrames)>()}},
     {"setFrames", {method<static_cast<void (::engine::Animation::*)(const engine::Vector<engine::AnimationFrame *> &)>(&::engine::Animation::setFrames)>()}},
     {"addSpriteFrame", {method<static_cast<void (::engine::Animation::*)(engine::SpriteFrame *)>(&::engine::Animation::addSpriteFrame)>()}},
     {"addSpriteFrameWithFile", {method<static_cast<void (::engine::Animation::*)(const std::basic_string<char> &)>(&::engine::Animation::addSpriteFrameWithFile)>()}},
@@ -2293,6 +2333,7 @@ const Method kcc_AnimationCacheMethods[] = {
     {"addAnimation", {method<static_cast<void (::engine::AnimationCache::*)(engine::Animation *, const std::basic_string<char> &)>(&::engine::AnimationCache::addAnimation)>()}},
     {"getAnimation", {method<static_cast<engine::Animation * (::engine::AnimationCache::*)(const std::basic_string<char> &) const>(&::engine::AnimationCache::getAnimation)>()}},
     {"removeAnimation", {method<static_cast<void (::engine::AnimationCache::*)(const std::basic_string<char> &)>(&::engine::AnimationCache::removeAnimation)>()}},
+    {"addAnimations", {method<static_cast<void (::engine::AnimationCache::*)(const std::basic_string<char> &)>(&::engine::AnimationCache::addAnimations)>()}},
 };
 const Method kcc_AnimateMethods[] = {
     {"create", {classFunction<static_cast<engine::Animate * (*)(engine::Animation *)>(&::engine::Animate::create)>()}},
@@ -2970,10 +3011,13 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Sprite", "createWithSpriteFrame", nullptr},
     {"cc.Sprite", "createWithSpriteFrameName", nullptr},
     {"cc.Sprite", "initWithPolygon", "'engine::PolygonInfo' has no reader"},
+    {"cc.Sprite", "initWithFile", nullptr},
+    {"cc.Sprite", "initWithSpriteFrame", nullptr},
     {"cc.Sprite", "setPolygonInfo", "'engine::PolygonInfo' has no reader"},
     {"cc.Sprite", "getPolygonInfo", "returns an object by reference ('const engine::PolygonInfo &')"},
     {"cc.Sprite", "setSpriteFrame", nullptr},
     {"cc.Sprite", "getSpriteFrame", nullptr},
+    {"cc.Sprite", "setDisplayFrameWithAnimationName", nullptr},
     {"cc.Sprite", "isFrameDisplayed", nullptr},
     {"cc.Sprite", "setTexture", nullptr},
     {"cc.Sprite", "getTexture", nullptr},
@@ -2998,6 +3042,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Label", "createWithCharMap", nullptr},
     {"cc.Label", "getTTFConfig", nullptr},
     {"cc.Label", "setTTFConfig", "'engine::TTFConfig' has no reader"},
+    {"cc.Label", "setCharMap", nullptr},
     {"cc.Label", "getBMFontFilePath", nullptr},
     {"cc.Label", "setBMFontFilePath", nullptr},
     {"cc.Label", "setString", nullptr},
@@ -3011,9 +3056,23 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Label", "setAlignment", nullptr},
     {"cc.Label", "getHorizontalAlignment", nullptr},
     {"cc.Label", "getVerticalAlignment", nullptr},
+    {"cc.Label", "getTextAlignment", nullptr},
     {"cc.Label", "setDimensions", nullptr},
     {"cc.Label", "getDimensions", nullptr},
     {"cc.Label", "setWidth", nullptr},
+    {"cc.Label", "getWidth", nullptr},
+    {"cc.Label", "setHeight", nullptr},
+    {"cc.Label", "getHeight", nullptr},
+    {"cc.Label", "enableWrap", nullptr},
+    {"cc.Label", "isWrapEnabled", nullptr},
+    {"cc.Label", "setLineBreakWithoutSpace", nullptr},
+    {"cc.Label", "isLineBreakWithoutSpace", nullptr},
+    {"cc.Label", "setLineHeight", nullptr},
+    {"cc.Label", "getLineHeight", nullptr},
+    {"cc.Label", "setLineSpacing", nullptr},
+    {"cc.Label", "getLineSpacing", nullptr},
+    {"cc.Label", "setAdditionalKerning", nullptr},
+    {"cc.Label", "getAdditionalKerning", nullptr},
     {"cc.Label", "setMaxLineWidth", nullptr},
     {"cc.Label", "getMaxLineWidth", nullptr},
     {"cc.Label", "setTextColor", nullptr},
@@ -3403,6 +3462,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Image", "initWithImageFile", nullptr},
     {"cc.Image", "initWithImageData", "'const unsigned char *' is not an object scripts know"},
     {"cc.Image", "initWithRawData", "a list of 'unsigned char' has no reader"},
+    {"cc.Image", "saveToFile", nullptr},
     {"cc.Image", "getWidth", nullptr},
     {"cc.Image", "getHeight", nullptr},
     {"cc.Image", "getFileType", nullptr},
@@ -3413,6 +3473,8 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Image", "takeData", "a list of 'unsigned char' has no writer"},
     {"cc.Texture2D", "create", nullptr},
     {"cc.Texture2D", "createWithData", "a list of 'unsigned char' has no reader"},
+    {"cc.Texture2D", "setDefaultAlphaPixelFormat", nullptr},
+    {"cc.Texture2D", "getDefaultAlphaPixelFormat", nullptr},
     {"cc.Texture2D", "getPixelsWide", nullptr},
     {"cc.Texture2D", "getPixelsHigh", nullptr},
     {"cc.Texture2D", "getContentSize", nullptr},
@@ -3439,6 +3501,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.TextureCache", "addImage", nullptr},
     {"cc.TextureCache", "addImageAsync", nullptr},
     {"cc.TextureCache", "getTextureForKey", nullptr},
+    {"cc.TextureCache", "reloadTexture", nullptr},
     {"cc.TextureCache", "removeTexture", nullptr},
     {"cc.TextureCache", "removeTextureForKey", nullptr},
     {"cc.TextureCache", "removeAllTextures", nullptr},
@@ -3601,12 +3664,17 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ActionManager", "update", nullptr},
     {"cc.GLProgram", "createWithByteArrays", nullptr},
     {"cc.GLProgram", "initWithFilenames", nullptr},
+    {"cc.GLProgram", "createWithFilenames", nullptr},
+    {"cc.GLProgram", "initWithByteArrays", nullptr},
+    {"cc.GLProgram", "bindAttribLocation", nullptr},
+    {"cc.GLProgram", "link", nullptr},
     {"cc.GLProgram", "getProgram", nullptr},
     {"cc.GLProgram", "use", nullptr},
     {"cc.GLProgram", "setUniformsForBuiltins", nullptr},
     {"cc.GLProgram", "getUniformLocation", nullptr},
     {"cc.GLProgram", "getUniform", "returns 'const engine::Uniform *', not an object scripts know"},
     {"cc.GLProgram", "getVertexAttrib", "returns 'const engine::VertexAttrib *', not an object scripts know"},
+    {"cc.GLProgram", "setUniformLocationWith1i", nullptr},
     {"cc.GLProgram", "setUniformLocationWith1f", nullptr},
     {"cc.GLProgram", "setUniformLocationWith2f", nullptr},
     {"cc.GLProgram", "setUniformLocationWith3f", nullptr},
@@ -3624,6 +3692,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.GLProgramState", "getGLProgram", nullptr},
     {"cc.GLProgramState", "apply", nullptr},
     {"cc.GLProgramState", "setVertexAttribPointer", "'const void *' is not an object scripts know"},
+    {"cc.GLProgramState", "setUniformInt", nullptr},
+    {"cc.GLProgramState", "setUniformVec4", nullptr},
+    {"cc.GLProgramState", "setUniformTexture", nullptr},
     {"cc.GLProgramState", "getAttribPointers", "a list of 'engine::GLProgramState::AttribPointer' has no writer"},
     {"cc.GLProgramCache", "getInstance", nullptr},
     {"cc.GLProgramCache", "destroyInstance", nullptr},
@@ -4071,6 +4142,12 @@ const DeclaredMethod kDeclared[] = {
     {"cc.ProtectedNode", "cleanup", nullptr},
     {"cc.RenderTexture", "create", nullptr},
     {"cc.RenderTexture", "getSprite", nullptr},
+    {"cc.RenderTexture", "setSprite", nullptr},
+    {"cc.RenderTexture", "setAutoDraw", nullptr},
+    {"cc.RenderTexture", "isAutoDraw", nullptr},
+    {"cc.RenderTexture", "setClearFlags", nullptr},
+    {"cc.RenderTexture", "getClearFlags", nullptr},
+    {"cc.RenderTexture", "visit", nullptr},
     {"cc.RenderTexture", "getPixelsWide", nullptr},
     {"cc.RenderTexture", "getPixelsHigh", nullptr},
     {"cc.RenderTexture", "getPixels", "a list of 'unsigned char' has no writer"},
@@ -4248,6 +4325,9 @@ const DeclaredMethod kDeclared[] = {
     {"cc.SpriteFrameCache", "getSpriteFrameByName", nullptr},
     {"cc.SpriteFrameCache", "getSpriteFrame", nullptr},
     {"cc.SpriteFrameCache", "addSpriteFrames", nullptr},
+    {"cc.SpriteFrameCache", "addSpriteFramesWithFileContent", nullptr},
+    {"cc.SpriteFrameCache", "reloadTexture", nullptr},
+    {"cc.SpriteFrameCache", "removeSpriteFramesFromTexture", nullptr},
     {"cc.SpriteFrameCache", "removeSpriteFramesFromFile", nullptr},
     {"cc.SpriteFrameCache", "isSheetLoaded", nullptr},
     {"cc.SpriteFrameCache", "removeSpriteFrameByName", nullptr},
@@ -4285,6 +4365,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.AnimationCache", "addAnimation", nullptr},
     {"cc.AnimationCache", "getAnimation", nullptr},
     {"cc.AnimationCache", "removeAnimation", nullptr},
+    {"cc.AnimationCache", "addAnimations", nullptr},
     {"cc.Animate", "create", nullptr},
     {"cc.Animate", "clone", nullptr},
     {"cc.Animate", "startWithTarget", nullptr},

@@ -14,6 +14,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/JpegWriter.h"
+#include "engine/image/PngWriter.h"
 
 namespace engine {
 namespace {
@@ -249,6 +251,44 @@ bool Image::initWithImageFile(const std::string& path) {
 bool Image::initWithImageData(const unsigned char* data, size_t size) {
     clear();
     return decode(data, size, "image data");
+}
+
+bool Image::saveToFile(const std::string& path, bool isToRGB) const {
+    auto endsWith = [&path](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        if (path.size() < n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            const char c = path[path.size() - n + i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
+        }
+        return true;
+    };
+    const bool png = endsWith(".png");
+    if (!png && !endsWith(".jpg") && !endsWith(".jpeg")) {
+        log("Image: %s: only .png, .jpg and .jpeg files are written", path.c_str());
+        return false;
+    }
+    if (_width <= 0 || _height <= 0 || _data.empty()) {
+        log("Image: nothing to write to %s", path.c_str());
+        return false;
+    }
+    // The writers take RGBA rows bottom row first.
+    const bool hasAlpha = _renderFormat == Texture2D::PixelFormat::RGBA8888;
+    const size_t from = hasAlpha ? 4 : 3;
+    const size_t w = static_cast<size_t>(_width), h = static_cast<size_t>(_height);
+    std::vector<unsigned char> bottomUp(w * h * 4);
+    for (size_t y = 0; y < h; ++y) {
+        const unsigned char* in = _data.data() + y * w * from;
+        unsigned char* out = bottomUp.data() + (h - 1 - y) * w * 4;
+        for (size_t x = 0; x < w; ++x, in += from, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = hasAlpha && !(png && isToRGB) ? in[3] : 255;
+        }
+    }
+    if (png) return writePngBottomUp(path, bottomUp.data(), _width, _height);
+    return writeJpegBottomUp(path, bottomUp.data(), _width, _height, 90);
 }
 
 bool Image::initWithRawData(std::vector<unsigned char> rgba, int width, int height, bool premultipliedAlpha) {

@@ -48,6 +48,13 @@ public:
     // empty) unless they are exactly width x height pixels within the budget.
     bool initWithRawData(std::vector<unsigned char> rgba, int width, int height, bool premultipliedAlpha);
 
+    // Writes the pixels to the file at path (as given), as PNG for a name
+    // ending in ".png" and as JPEG (quality 90, no alpha) for ".jpg" or ".jpeg",
+    // either case. A PNG keeps the alpha unless isToRGB, when every pixel is
+    // written opaque. False, logged, for another ending, an empty image or a
+    // file that cannot be written.
+    bool saveToFile(const std::string& path, bool isToRGB = true) const;
+
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     ImageFileType getFileType() const { return _fileType; }

@@ -120,6 +120,37 @@ void wrapParagraph(const std::string& paragraph, float wrapWidth, Advance advanc
     flush();
 }
 
+// Splits one paragraph into lines no wider than `wrapWidth`, breaking after any
+// character (scripts without blanks between words); a blank that would start a
+// wrapped line is dropped, and a line holds at least one character.
+template <typename Advance>
+void wrapParagraphAnywhere(const std::string& paragraph, float wrapWidth, Advance advanceOf,
+                           std::vector<std::string>* lines) {
+    const float limit = wrapWidth + wrapWidth * 1e-5f;
+    std::string line;
+    float lineWidth = 0;
+    bool wrapped = false;
+    size_t pos = 0;
+    while (pos < paragraph.size()) {
+        size_t next = pos + 1;
+        while (next < paragraph.size() && (static_cast<unsigned char>(paragraph[next]) & 0xC0) == 0x80) ++next;
+        const std::string_view letter = std::string_view(paragraph).substr(pos, next - pos);
+        pos = next;
+        float width = 0;
+        for (char32_t c : decodeUtf8(letter)) width += advanceOf(c);
+        if (!line.empty() && lineWidth + width > limit) {
+            lines->push_back(line);
+            line.clear();
+            lineWidth = 0;
+            wrapped = true;
+        }
+        if (line.empty() && wrapped && letter == " ") continue;
+        line += letter;
+        lineWidth += width;
+    }
+    lines->push_back(line);
+}
+
 // The device's pixels a design point: the view's scale times its frame zoom.
 float deviceScale() {
     const GLView* view = Director::getInstance()->getOpenGLView();
@@ -217,6 +248,18 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
     return label;
 }
 
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+    GlyphAtlas* atlas = GlyphAtlas::forCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
+    if (!atlas) return false;
+    _ttfConfig.fontFilePath.clear();
+    _bmFontFilePath.clear();
+    _fontName = charMapFile;
+    _fontSize = static_cast<float>(itemHeight);
+    assignRetained(_fontAtlas, atlas);
+    layout();
+    return true;
+}
+
 bool Label::setBMFontFilePath(const std::string& fontFile) {
     if (!fontFileFound("bitmap", fontFile)) return false;
     GlyphAtlas* atlas = GlyphAtlas::forBMFont(fontFile);
@@ -275,6 +318,36 @@ void Label::setSystemFontSize(float size) {
     layout();
 }
 
+void Label::enableWrap(bool enable) {
+    _wrapEnabled = enable;
+    layout();
+}
+
+void Label::setLineHeight(float height) {
+    _lineHeight = std::isfinite(height) && height > 0 ? height : 0;
+    layout();
+}
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+    _lineBreakWithoutSpace = breakWithoutSpace;
+    layout();
+}
+
+void Label::setLineSpacing(float spacing) {
+    _lineSpacing = std::isfinite(spacing) ? spacing : 0;
+    layout();
+}
+
+void Label::setAdditionalKerning(float space) {
+    _additionalKerning = std::isfinite(space) ? space : 0;
+    layout();
+}
+
+float Label::getLineHeight() const {
+    if (_lineHeight > 0) return _lineHeight;
+    return _fontAtlas ? _fontAtlas->getLineHeight() : _fontSize;
+}
+
 void Label::setDimensions(float width, float height) {
     _dimensions = Size(width, height);
     layout();
@@ -307,22 +380,25 @@ void Label::disableEffect() {
 int Label::getStringLength() const { return static_cast<int>(codePoints(_text)); }
 
 float Label::advanceOf(char32_t letter) {
-    if (!_fontAtlas) return _fontSize * 0.5f;
+    if (!_fontAtlas) return _fontSize * 0.5f + _additionalKerning;
     const AtlasGlyph* glyph = _fontAtlas->glyph(letter);
-    return glyph ? glyph->advance : 0.f;
+    return glyph ? glyph->advance + _additionalKerning : 0.f;
 }
 
 void Label::layout() {
     _quadsDirty = true;
     _lines.clear();
-    const float wrapWidth = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
+    const float wrapWidth = !_wrapEnabled ? 0 : _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
     size_t start = 0;
     while (start <= _text.size()) {
         size_t end = _text.find('\n', start);
         if (end == std::string::npos) end = _text.size();
         const std::string paragraph = _text.substr(start, end - start);
         if (wrapWidth > 0) {
-            wrapParagraph(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
+            if (_lineBreakWithoutSpace)
+                wrapParagraphAnywhere(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
+            else
+                wrapParagraph(paragraph, wrapWidth, [this](char32_t c) { return advanceOf(c); }, &_lines);
         } else {
             _lines.push_back(paragraph);
         }
@@ -341,8 +417,8 @@ void Label::layout() {
         }
         widest = std::max(widest, width);
     }
-    const float lineHeight = _fontAtlas ? _fontAtlas->getLineHeight() : _fontSize;
-    Size size(widest, static_cast<float>(_lines.size()) * lineHeight);
+    const float lines = static_cast<float>(_lines.size());
+    Size size(widest, std::max(0.f, lines * getLineHeight() + std::max(0.f, lines - 1) * _lineSpacing));
     if (_dimensions.width > 0) size.width = _dimensions.width;
     if (_dimensions.height > 0) size.height = _dimensions.height;
     setContentSize(size);
@@ -380,10 +456,11 @@ void Label::placeGlyphs(GlyphAtlas* atlas) {
     const bool drawn = atlas->getKind() == GlyphAtlas::Kind::RASTER;
     const float scale = atlas->getScale();
     const Size& size = getContentSize();
-    const float lineHeight = drawn ? _fontSize * scale : atlas->getLineHeight();
+    const float lineHeight = _lineHeight > 0 ? _lineHeight * scale : drawn ? _fontSize * scale : atlas->getLineHeight();
     const int outline = drawn && _outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(_outlineSize * scale))) : 0;
     const float boxHeight = size.height * scale;
 
+    const float kerning = _additionalKerning * scale;
     std::vector<std::u32string> letters;
     std::vector<float> widths;
     float widest = 0;
@@ -395,7 +472,7 @@ void Label::placeGlyphs(GlyphAtlas* atlas) {
             const AtlasGlyph* glyph = atlas->glyph(c);
             if (!glyph) continue;
             if (previous) width += atlas->kerning(previous, c);
-            width += glyph->advance;
+            width += glyph->advance + kerning;
             previous = c;
         }
         widths.push_back(width);
@@ -409,7 +486,9 @@ void Label::placeGlyphs(GlyphAtlas* atlas) {
         boxLeft = (boxWidth - real) / 2;
         boxWidth = real;
     }
-    const float block = lineHeight * static_cast<float>(_lines.size());
+    const float lineStep = lineHeight + _lineSpacing * scale;
+    const float block = lineHeight * static_cast<float>(_lines.size()) +
+                        _lineSpacing * scale * static_cast<float>(_lines.size() - 1);
     float top = 0;
     if (_vAlignment == TextVAlignment::CENTER) top = (boxHeight - block) / 2;
     if (_vAlignment == TextVAlignment::BOTTOM) top = boxHeight - block;
@@ -430,7 +509,7 @@ void Label::placeGlyphs(GlyphAtlas* atlas) {
         if (_hAlignment == TextHAlignment::CENTER) x = (boxWidth - widths[i]) / 2;
         if (_hAlignment == TextHAlignment::RIGHT) x = boxWidth - widths[i] - static_cast<float>(outline);
         float pen = std::round(boxLeft + x);
-        const float lineTop = std::round(top + lineHeight * static_cast<float>(i));
+        const float lineTop = std::round(top + lineStep * static_cast<float>(i));
         char32_t previous = 0;
         for (char32_t c : letters[i]) {
             const AtlasGlyph* glyph = atlas->glyph(c);
@@ -444,7 +523,7 @@ void Label::placeGlyphs(GlyphAtlas* atlas) {
                     put(1, *ring, std::round(pen) + ring->offsetX, lineTop + ring->offsetY);
             }
             put(2, *glyph, left, glyphTop);
-            pen += glyph->advance;
+            pen += glyph->advance + kerning;
         }
     }
     for (auto& layer : layers) _placed.insert(_placed.end(), layer.begin(), layer.end());

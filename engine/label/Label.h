@@ -67,6 +67,10 @@ public:
     // custom glyphs are copied. A font file that cannot be found logs and changes
     // nothing: false.
     bool setTTFConfig(const TTFConfig& config);
+    // Switches the label to a character map as createWithCharMap reads one (the
+    // file becomes the font's name, the cell height its size). An image that
+    // cannot be read or a cell side below 1 logs and changes nothing: false.
+    bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
     const std::string& getBMFontFilePath() const { return _bmFontFilePath; }
     // Switches the label to a bitmap font; a file that cannot be read logs and
     // changes nothing: false.
@@ -89,11 +93,37 @@ public:
     }
     TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
     TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+    // The horizontal alignment (the name games know it by).
+    TextHAlignment getTextAlignment() const { return _hAlignment; }
 
     // The box (0 in a side: that side follows the text).
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return _dimensions; }
     void setWidth(float width) { setDimensions(width, _dimensions.height); }
+    float getWidth() const { return _dimensions.width; }
+    void setHeight(float height) { setDimensions(_dimensions.width, height); }
+    float getHeight() const { return _dimensions.height; }
+    // Whether lines wrap at the box's width (or the maximum line width); on by
+    // default. Off, each paragraph is one line, wider than the box if it must.
+    void enableWrap(bool enable);
+    bool isWrapEnabled() const { return _wrapEnabled; }
+    // Wrapped lines break after any character, filling each line, instead of
+    // at blanks (off by default); a blank that would start a line is dropped.
+    void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpace; }
+    // The distance from one line's top to the next in points, for the content
+    // size and the glyphs; 0 or less (the default) goes back to the font's own
+    // (the font size, or a bitmap font's line height).
+    void setLineHeight(float height);
+    float getLineHeight() const;
+    // Extra room between one line and the next, points (0 by default; negative
+    // draws lines closer).
+    void setLineSpacing(float spacing);
+    float getLineSpacing() const { return _lineSpacing; }
+    // Extra advance after every letter, points (0 by default), for wrapping,
+    // the content size and the glyphs.
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _additionalKerning; }
     // Lines wrap at this width in points while the box has no width of its own;
     // 0 (the default) or less: no limit.
     void setMaxLineWidth(float width);
@@ -168,6 +198,11 @@ private:
     TextVAlignment _vAlignment = TextVAlignment::TOP;
     Size _dimensions;
     float _maxLineWidth = 0;
+    bool _wrapEnabled = true;
+    bool _lineBreakWithoutSpace = false;
+    float _lineHeight = 0;   // 0: the font's own
+    float _lineSpacing = 0;
+    float _additionalKerning = 0;
     TTFConfig _ttfConfig;
     std::string _customGlyphs;   // what _ttfConfig.customGlyphs points to
     std::string _bmFontFilePath;

@@ -39,9 +39,7 @@ bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::stri
         log("GLProgram: cannot read the shader file %s", (vertex.empty() ? vertexFile : fragmentFile).c_str());
         return false;
     }
-    if (_program && _generation == GL::contextGeneration()) GL::fn().deleteProgram(_program);
-    _program = 0;
-    _generation = 0;
+    dropProgram();
     _vertexSource = std::move(vertex);
     _fragmentSource = std::move(fragment);
     return true;
@@ -71,7 +69,7 @@ GLuint GLProgram::compile(GLenum type, const std::string& source) {
     return shader;
 }
 
-bool GLProgram::link() {
+bool GLProgram::build() {
     const GLFunctions& gl = GL::fn();
     GLuint vertex = compile(GL_VERTEX_SHADER, _vertexSource);
     GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, _fragmentSource) : 0;
@@ -82,6 +80,7 @@ bool GLProgram::link() {
         gl.bindAttribLocation(program, VERTEX_ATTRIB_POSITION, "a_position");
         gl.bindAttribLocation(program, VERTEX_ATTRIB_COLOR, "a_color");
         gl.bindAttribLocation(program, VERTEX_ATTRIB_TEX_COORD, "a_texCoord");
+        for (const auto& [name, index] : _attribBindings) gl.bindAttribLocation(program, index, name.c_str());
         gl.linkProgram(program);
         GLint status = 0;
         gl.getProgramiv(program, GL_LINK_STATUS, &status);
@@ -157,9 +156,50 @@ GLuint GLProgram::getProgram() {
         _uniforms.clear();
         _activeUniforms.clear();
         _activeAttributes.clear();
-        link();
+        build();
     }
     return _program;
+}
+
+void GLProgram::dropProgram() {
+    if (_program && _generation == GL::contextGeneration()) GL::fn().deleteProgram(_program);
+    _program = 0;
+    _generation = 0;
+    _builtinsProgram = 0;
+}
+
+GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
+    auto* program = new GLProgram;
+    if (!program->initWithFilenames(vertexFile, fragmentFile)) {
+        delete program;
+        return nullptr;
+    }
+    program->autorelease();
+    return program;
+}
+
+bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmentSource) {
+    if (!vertexSource || !fragmentSource) return false;
+    dropProgram();
+    _vertexSource = vertexSource;
+    _fragmentSource = fragmentSource;
+    return true;
+}
+
+void GLProgram::bindAttribLocation(const std::string& attributeName, GLuint index) {
+    for (auto& binding : _attribBindings) {
+        if (binding.first == attributeName) {
+            binding.second = index;
+            return;
+        }
+    }
+    _attribBindings.emplace_back(attributeName, index);
+}
+
+bool GLProgram::link() {
+    if (!GL::fn().hasContext) return false;
+    dropProgram();
+    return getProgram() != 0;
 }
 
 void GLProgram::use() {
@@ -199,6 +239,10 @@ bool GLProgram::makeCurrent() {
     GLuint program = getProgram();
     if (program) GL::useProgram(program);
     return program != 0;
+}
+
+void GLProgram::setUniformLocationWith1i(GLint location, GLint v0) {
+    if (makeCurrent()) GL::fn().uniform1i(location, v0);
 }
 
 void GLProgram::setUniformLocationWith1f(GLint location, GLfloat v0) {

@@ -41,6 +41,20 @@ public:
     // Takes the sources from two files (found through FileUtils). False, with
     // the sources unchanged, when either file cannot be read or is empty.
     bool initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
+    // Autoreleased, from two source files as initWithFilenames reads them;
+    // nullptr when either cannot be read.
+    static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
+    // Replaces the sources (the program is built again from them on its next
+    // use or link); false, nothing changed, for a null source.
+    bool initWithByteArrays(const char* vertexSource, const char* fragmentSource);
+    // Gives the named vertex attribute that location at every later link (the
+    // fixed ones above are bound first, so a name of theirs can be moved).
+    void bindAttribLocation(const std::string& attributeName, GLuint index);
+    // Compiles and links the program now under the current context, again when
+    // it already was (taking the sources and attribute locations as they are
+    // now); true when it linked. Without a context there is nothing to link:
+    // false, and the program is built on first use under one.
+    bool link();
 
     // The program of the current context, compiled and linked on first use; 0
     // without a context or when compiling or linking failed (logged once per context).
@@ -55,6 +69,7 @@ public:
     const Uniform* getUniform(const std::string& name);
     const VertexAttrib* getVertexAttrib(const std::string& name);
 
+    void setUniformLocationWith1i(GLint location, GLint v0);
     void setUniformLocationWith1f(GLint location, GLfloat v0);
     void setUniformLocationWith2f(GLint location, GLfloat v0, GLfloat v1);
     void setUniformLocationWith3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
@@ -75,7 +90,10 @@ public:
 private:
     GLProgram() = default;
     GLuint compile(GLenum type, const std::string& source);
-    bool link();
+    // Compiles and links the sources into _program (0 on failure, logged).
+    bool build();
+    // Deletes the program of the current context; the next use builds it again.
+    void dropProgram();
     void reflect();
     // use() and true when there is a program to set uniforms of.
     bool makeCurrent();
@@ -87,6 +105,7 @@ private:
     std::vector<std::pair<std::string, GLint>> _uniforms;   // locations asked for
     std::vector<Uniform> _activeUniforms;
     std::vector<VertexAttrib> _activeAttributes;
+    std::vector<std::pair<std::string, GLuint>> _attribBindings;   // bound at link, after the fixed ones
     // The built-in uniforms as last sent: sent again only when they change, after
     // any other uniform of the program was set, or once the GL state cache was
     // forgotten (someone called GL around it).

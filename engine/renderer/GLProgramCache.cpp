@@ -104,7 +104,12 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
 
 GLProgramState::GLProgramState(GLProgram* program) : _program(program) { _program->retain(); }
 
-GLProgramState::~GLProgramState() { _program->release(); }
+GLProgramState::~GLProgramState() {
+    for (UniformValue& u : _uniformValues) {
+        if (u.texture) u.texture->release();
+    }
+    _program->release();
+}
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
     if (!program) return nullptr;
@@ -131,6 +136,62 @@ void GLProgramState::apply(const Mat4& modelView) {
         GL::fn().enableVertexAttribArray(attrib->index);
         GL::fn().vertexAttribPointer(attrib->index, a.size, a.type, a.normalized, a.stride, a.pointer);
     }
+    GLint unit = 1;
+    for (const UniformValue& u : _uniformValues) {
+        const GLint location = _program->getUniformLocation(u.name);
+        if (u.kind == UniformValue::Kind::TEXTURE) {
+            const GLint textureUnit = unit++;
+            if (location < 0) continue;
+            const GLuint name = u.texture->getName();
+            const GLFunctions& gl = GL::fn();
+            gl.activeTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnit));
+            gl.bindTexture(GL_TEXTURE_2D, name);
+            gl.activeTexture(GL_TEXTURE0);
+            _program->setUniformLocationWith1i(location, textureUnit);
+            continue;
+        }
+        if (location < 0) continue;
+        if (u.kind == UniformValue::Kind::INT) _program->setUniformLocationWith1i(location, u.intValue);
+        else _program->setUniformLocationWith4f(location, u.vec4Value.x, u.vec4Value.y, u.vec4Value.z, u.vec4Value.w);
+    }
+}
+
+GLProgramState::UniformValue& GLProgramState::uniformNamed(const std::string& name) {
+    for (UniformValue& u : _uniformValues) {
+        if (u.name == name) return u;
+    }
+    UniformValue& added = _uniformValues.emplace_back();
+    added.name = name;
+    return added;
+}
+
+void GLProgramState::setUniformInt(const std::string& name, int value) {
+    UniformValue& u = uniformNamed(name);
+    assignRetained(u.texture, static_cast<Texture2D*>(nullptr));
+    u.kind = UniformValue::Kind::INT;
+    u.intValue = value;
+}
+
+void GLProgramState::setUniformVec4(const std::string& name, const Vec4& value) {
+    UniformValue& u = uniformNamed(name);
+    assignRetained(u.texture, static_cast<Texture2D*>(nullptr));
+    u.kind = UniformValue::Kind::VEC4;
+    u.vec4Value = value;
+}
+
+void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
+    if (!texture) {
+        for (auto it = _uniformValues.begin(); it != _uniformValues.end(); ++it) {
+            if (it->name != name) continue;
+            if (it->texture) it->texture->release();
+            _uniformValues.erase(it);
+            return;
+        }
+        return;
+    }
+    UniformValue& u = uniformNamed(name);
+    assignRetained(u.texture, texture);
+    u.kind = UniformValue::Kind::TEXTURE;
 }
 
 void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
@@ -54,6 +55,14 @@ public:
     // offset into the array buffer bound when apply runs.
     void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
                                 GLsizei stride, const GLvoid* pointer);
+    // Uniform values kept by name (a new value replaces the old) and sent at
+    // every apply to the program's uniform of that name (a name it lacks is
+    // skipped). A texture is retained and bound at apply to a texture unit of
+    // its own from 1 up, in the order first set (unit 0 is the node's texture),
+    // the uniform given that unit; a null texture drops the uniform.
+    void setUniformInt(const std::string& name, int value);
+    void setUniformVec4(const std::string& name, const Vec4& value);
+    void setUniformTexture(const std::string& name, Texture2D* texture);
 
     struct AttribPointer {
         std::string name;
@@ -69,8 +78,17 @@ public:
 
 private:
     explicit GLProgramState(GLProgram* program);
+    struct UniformValue {
+        std::string name;
+        enum class Kind { INT, VEC4, TEXTURE } kind = Kind::INT;
+        int intValue = 0;
+        Vec4 vec4Value;
+        Texture2D* texture = nullptr;   // retained
+    };
+    UniformValue& uniformNamed(const std::string& name);
     GLProgram* _program;
     std::vector<AttribPointer> _attribPointers;
+    std::vector<UniformValue> _uniformValues;
 };
 
 }  // namespace engine

@@ -133,6 +133,38 @@ void RenderTexture::switchOut() {
     if (port[2] > 0 && port[3] > 0) gl.viewport(port[0], port[1], port[2], port[3]);
 }
 
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (sprite == _sprite) return;
+    if (_sprite) {
+        removeChild(_sprite, true);
+        _sprite->release();
+    }
+    _sprite = sprite;
+    if (!_sprite) return;
+    _sprite->retain();
+    if (_sprite->getParent() != this) {
+        if (_sprite->getParent()) _sprite->removeFromParentAndCleanup(false);
+        addChild(_sprite);
+    }
+}
+
+void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_autoDraw || !isVisible()) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (_clearFlags & GL_COLOR_BUFFER_BIT) beginWithClear(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    else begin();
+    // A copy: a child's visit may change the list.
+    const std::vector<Node*> children = getChildren();
+    for (Node* child : children) {
+        if (child != _sprite) child->visit(renderer, transform, parentFlags);
+    }
+    end();
+    if (_sprite) _sprite->visit(renderer, transform, parentFlags);
+}
+
 void RenderTexture::begin() { beginDrawing(false, _clearColor); }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -145,7 +177,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
         Texture2D* texture =
             Texture2D::createWithData(_pixels, _width, _height, Texture2D::PixelFormat::RGBA8888, true);
         if (texture) {
-            _sprite->setTexture(texture);
+            if (_sprite) _sprite->setTexture(texture);
             _texture->release();
             _texture = texture;
         }

@@ -45,6 +45,20 @@ public:
     ~RenderTexture() override;
 
     Sprite* getSprite() const { return _sprite; }
+    // Shows the picture through another sprite: retained and made a child in
+    // place of the old one (removed). Null leaves the picture unshown.
+    void setSprite(Sprite* sprite);
+    // Auto draw: each visit draws the node's other children into the picture
+    // (between begin and end, at their world positions, cleared first when the
+    // clear flags hold the colour bit), then shows its sprite; the children are
+    // not drawn on the frame themselves. Off (the default) it is a plain node.
+    void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    bool isAutoDraw() const { return _autoDraw; }
+    // GL clear bits for auto draw. Only GL_COLOR_BUFFER_BIT (0x4000) applies,
+    // with the clear colour: the picture has no depth or stencil buffer.
+    void setClearFlags(unsigned int flags) { _clearFlags = flags; }
+    unsigned int getClearFlags() const { return _clearFlags; }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     // The picture, top row first, 4 bytes a pixel (read back under a context).
@@ -88,6 +102,8 @@ private:
     Sprite* _sprite = nullptr;       // retained child
     Color4F _clearColor;
     bool _drawing = false;
+    bool _autoDraw = false;
+    unsigned int _clearFlags = 0;
     unsigned int _fbo = 0;
     uint32_t _fboGeneration = 0;
     CustomCommand _begin;

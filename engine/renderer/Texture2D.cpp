@@ -135,10 +135,43 @@ bool Texture2D::updateRowsBgra(const unsigned char* data, int firstRow, int rows
 void Texture2D::reloadPixels() {
     Image image;
     // A file that changed its size or form since is not used (the texture stays blank).
-    if (image.initWithImageFile(_path) && image.getWidth() == _pixelsWide && image.getHeight() == _pixelsHigh &&
-        image.getRenderFormat() == _format) {
-        _pixels = image.takeData();
+    if (!image.initWithImageFile(_path) || image.getWidth() != _pixelsWide || image.getHeight() != _pixelsHigh) return;
+    // Made under another default format, the texture keeps the one it was made in.
+    const PixelFormat decoded = image.getRenderFormat();
+    if (decoded == _format || (decoded == PixelFormat::RGBA8888 && _format != PixelFormat::AUTO))
+        _pixels = convertImagePixels(image.takeData(), decoded, _format);
+}
+
+namespace {
+Texture2D::PixelFormat g_defaultAlphaFormat = Texture2D::PixelFormat::RGBA8888;
+}  // namespace
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
+    g_defaultAlphaFormat = format == PixelFormat::AUTO ? PixelFormat::RGBA8888 : format;
+}
+
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return g_defaultAlphaFormat; }
+
+Texture2D::PixelFormat textureFormatOfImage(Texture2D::PixelFormat decoded) {
+    return decoded == Texture2D::PixelFormat::RGBA8888 ? Texture2D::getDefaultAlphaPixelFormat() : decoded;
+}
+
+std::vector<unsigned char> convertImagePixels(std::vector<unsigned char> pixels, Texture2D::PixelFormat decoded,
+                                              Texture2D::PixelFormat to) {
+    using PixelFormat = Texture2D::PixelFormat;
+    if (decoded != PixelFormat::RGBA8888 || (to != PixelFormat::A8 && to != PixelFormat::RGB888)) return pixels;
+    const size_t count = pixels.size() / 4;
+    std::vector<unsigned char> out;
+    out.reserve(count * (to == PixelFormat::A8 ? 1 : 3));
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = pixels.data() + i * 4;
+        if (to == PixelFormat::A8) {
+            out.push_back(p[3]);
+        } else {
+            out.insert(out.end(), p, p + 3);
+        }
     }
+    return out;
 }
 
 }  // namespace engine

@@ -36,6 +36,13 @@ public:
     static Texture2D* createWithData(std::vector<unsigned char> pixels, int pixelsWide, int pixelsHigh,
                                      PixelFormat format, bool premultipliedAlpha = false);
 
+    // The format the texture of a decoded image with alpha takes (the texture
+    // cache's images, from the next one decoded): RGBA8888 (the default) keeps
+    // the pixels, A8 keeps only the alpha, RGB888 only the (premultiplied)
+    // colours; AUTO counts as RGBA8888. Images without alpha stay RGB888.
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     const Size& getContentSize() const { return _contentSize; }
@@ -104,5 +111,13 @@ private:
     unsigned int _name = 0;
     uint32_t _generation = 0;   // the context generation _name belongs to
 };
+
+// The format of the texture of a decoded image of `decoded` (RGBA8888 or RGB888)
+// under the default alpha pixel format.
+Texture2D::PixelFormat textureFormatOfImage(Texture2D::PixelFormat decoded);
+// Decoded pixels (rows tightly packed) in the texture format `to`: RGBA8888
+// pixels become A8 or RGB888 ones; anything else is returned as it is.
+std::vector<unsigned char> convertImagePixels(std::vector<unsigned char> pixels, Texture2D::PixelFormat decoded,
+                                              Texture2D::PixelFormat to);
 
 }  // namespace engine

@@ -32,6 +32,19 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
+namespace {
+
+// A texture of the image's pixels (taken) in the format the default alpha
+// pixel format gives it.
+Texture2D* textureOf(Image* image) {
+    const Texture2D::PixelFormat decoded = image->getRenderFormat();
+    const Texture2D::PixelFormat format = textureFormatOfImage(decoded);
+    return Texture2D::createWithData(convertImagePixels(image->takeData(), decoded, format), image->getWidth(),
+                                     image->getHeight(), format, image->hasPremultipliedAlpha());
+}
+
+}  // namespace
+
 std::string TextureCache::keyFor(const std::string& path) {
     if (path.empty()) return {};
     // One key per file however the name is spelt ("p.png", "./p.png", "a/../p.png"),
@@ -47,12 +60,26 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (found != _textures.end()) return found->second;
     Image image;
     if (!image.initWithImageFile(fullPath)) return nullptr;
-    Texture2D* texture = Texture2D::createWithData(image.takeData(), image.getWidth(), image.getHeight(),
-                                                   image.getRenderFormat(), image.hasPremultipliedAlpha());
+    Texture2D* texture = textureOf(&image);
     if (!texture) return nullptr;
     texture->setPath(fullPath);
     _textures[fullPath] = texture;
     return texture;
+}
+
+bool TextureCache::reloadTexture(const std::string& path) {
+    const std::string fullPath = keyFor(path);
+    if (fullPath.empty()) return false;
+    auto found = _textures.find(fullPath);
+    if (found == _textures.end()) return addImage(path) != nullptr;
+    Image image;
+    if (!image.initWithImageFile(fullPath)) return false;
+    Texture2D* texture = textureOf(&image);
+    if (!texture) return false;
+    texture->setPath(fullPath);
+    found->second->release();
+    found->second = texture;
+    return true;
 }
 
 void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback) {
@@ -139,8 +166,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (!image || key.empty() || image->getWidth() <= 0 || image->getHeight() <= 0) return nullptr;
     auto found = _textures.find(key);
     if (found != _textures.end()) return found->second;
-    Texture2D* texture = Texture2D::createWithData(image->takeData(), image->getWidth(), image->getHeight(),
-                                                   image->getRenderFormat(), image->hasPremultipliedAlpha());
+    Texture2D* texture = textureOf(image);
     if (!texture) return nullptr;
     _textures[key] = texture;
     return texture;

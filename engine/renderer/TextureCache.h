@@ -37,6 +37,11 @@ public:
     // takes) when the key is new. nullptr for a null or empty image or an empty key.
     Texture2D* addImage(Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Decodes the image file again into a new texture that takes the old one's
+    // place in the cache (the old one lives on while retained elsewhere, with
+    // its pixels); a file not cached yet is simply added. False, the cache
+    // unchanged, for a missing or unreadable file.
+    bool reloadTexture(const std::string& path);
     // Drops one texture from the cache (it lives on while retained elsewhere), by
     // itself or by its key as getTextureForKey takes it; a texture or key the cache
     // does not hold changes nothing.

@@ -1,6 +1,10 @@
 #include "engine/scene/Animation.h"
 
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/AnimationList.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -125,6 +129,42 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
     if (!added) {
         it->second->release();
         it->second = animation;
+    }
+}
+
+void AnimationCache::addAnimations(const std::string& listFile) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(listFile);
+    AnimationList list;
+    if (path.empty() || !parseAnimationList(files->getStringFromFile(path), &list)) {
+        log("AnimationCache: %s is not an animation list", listFile.c_str());
+        return;
+    }
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (const std::string& sheet : list.sheets) {
+        const std::string beside = folder + sheet;
+        frames->addSpriteFrames(!sheet.empty() && sheet[0] != '/' && files->isFileExist(beside) ? beside : sheet);
+    }
+    for (const ListedAnimation& listed : list.animations) {
+        Vector<AnimationFrame*> entries;
+        for (const ListedFrame& frame : listed.frames) {
+            SpriteFrame* spriteFrame = frames->getSpriteFrameByName(frame.name);
+            if (!spriteFrame) {
+                log("AnimationCache: animation '%s' refers to a missing frame '%s'", listed.name.c_str(),
+                    frame.name.c_str());
+                continue;
+            }
+            entries.pushBack(AnimationFrame::create(spriteFrame, frame.delayUnits));
+        }
+        if (entries.empty()) {
+            log("AnimationCache: animation '%s' has no frames", listed.name.c_str());
+            continue;
+        }
+        Animation* animation = Animation::create();
+        animation->initWithAnimationFrames(entries, listed.delayPerUnit, listed.loops);
+        animation->setRestoreOriginalFrame(listed.restoreOriginalFrame);
+        addAnimation(animation, listed.name);
     }
 }
 

@@ -89,6 +89,12 @@ public:
     void addAnimation(Animation* animation, const std::string& name);
     Animation* getAnimation(const std::string& name) const;
     void removeAnimation(const std::string& name);
+    // Adds the animations of an animation list file (engine/scene/AnimationList.h),
+    // after filing the frame sheets it names in the sprite-frame cache (a sheet
+    // beside the list first, else through the search paths). Frames the frame
+    // cache lacks are left out and an animation without any is not added (both
+    // logged); an unreadable list adds nothing and logs.
+    void addAnimations(const std::string& listFile);
 
 private:
     AnimationCache() = default;

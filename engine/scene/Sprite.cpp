@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
@@ -81,6 +82,25 @@ bool Sprite::initWithPolygon(const PolygonInfo& info) {
     return true;
 }
 
+bool Sprite::initWithFile(const std::string& filename) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture) return false;
+    return initWithTexture(texture, wholeOf(texture), false);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture) return false;
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setSpriteFrame(frame);
+    return true;
+}
+
 Sprite::~Sprite() {
     if (_spriteFrame) _spriteFrame->release();
     if (_texture) _texture->release();
@@ -104,6 +124,20 @@ void Sprite::setSpriteFrame(const std::string& name) {
         return;
     }
     setSpriteFrame(frame);
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, int frameIndex) {
+    const Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("Sprite: no animation '%s'", animationName.c_str());
+        return;
+    }
+    const auto& frames = animation->getFrames();
+    if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= frames.size()) {
+        log("Sprite: animation '%s' has no frame %d", animationName.c_str(), frameIndex);
+        return;
+    }
+    setSpriteFrame(frames[static_cast<size_t>(frameIndex)]->getSpriteFrame());
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

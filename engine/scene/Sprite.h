@@ -45,6 +45,13 @@ public:
     // Shows the info's image and rectangle as create(info) does and keeps the
     // info; false (the sprite unchanged) when the image cannot be read.
     bool initWithPolygon(const PolygonInfo& info);
+    // Shows the whole image / a rectangle of it, as create(filename) does, on
+    // this sprite (anchor back at the centre); false, the sprite unchanged, when
+    // the image cannot be read.
+    bool initWithFile(const std::string& filename);
+    bool initWithFile(const std::string& filename, const Rect& rect);
+    // Shows the frame as createWithSpriteFrame does; false for a null frame.
+    bool initWithSpriteFrame(SpriteFrame* frame);
     // Replaces the polygon info (drawn by its triangles when it has any);
     // texture and rectangle stay.
     void setPolygonInfo(const PolygonInfo& info) {
@@ -62,6 +69,9 @@ public:
     // otherwise a new frame of the current texture and rectangle (nullptr
     // without a texture), autoreleased.
     SpriteFrame* getSpriteFrame() const;
+    // Shows the frame at that index (from 0) of the animation cached under the
+    // name; an unknown name or an index out of range changes nothing (logged).
+    void setDisplayFrameWithAnimationName(const std::string& animationName, int frameIndex);
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
     // Retains the new texture and releases the old one; the rectangle becomes the

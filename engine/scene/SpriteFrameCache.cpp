@@ -49,6 +49,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     for (auto& entry : _frames) entry.second->release();
     _frames.clear();
     _sheets.clear();
+    _sheetTextures.clear();
 }
 
 namespace {
@@ -90,12 +91,56 @@ void SpriteFrameCache::addSpriteFrames(const std::string& sheetFile, const std::
         log("SpriteFrameCache: no texture %s for %s", texturePath.c_str(), sheetFile.c_str());
         return;
     }
-    std::vector<std::string>& names = _sheets[path];
+    _sheetTextures[path] = texturePath;
+    fileSheet(sheet, texture, &_sheets[path]);
+}
+
+void SpriteFrameCache::fileSheet(const FrameSheet& sheet, Texture2D* texture, std::vector<std::string>* names) {
     for (const SheetFrame& entry : sheet.frames) {
         SpriteFrame* frame =
             SpriteFrame::createWithTexture(texture, entry.rect, entry.rotated, entry.offset, entry.sourceSize);
         addSpriteFrame(frame, entry.name);
-        names.push_back(entry.name);
+        if (names) names->push_back(entry.name);
+    }
+}
+
+void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& sheetText, Texture2D* texture) {
+    FrameSheet sheet;
+    if (!texture || !parseFrameSheet(sheetText, &sheet)) {
+        log("SpriteFrameCache: %s", texture ? "the text is not a frame sheet" : "no texture for the frames");
+        return;
+    }
+    fileSheet(sheet, texture, nullptr);
+}
+
+bool SpriteFrameCache::reloadTexture(const std::string& sheetFile) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(sheetFile);
+    auto loaded = _sheets.find(path);
+    if (loaded == _sheets.end()) return false;
+    FrameSheet sheet;
+    if (!parseFrameSheet(files->getStringFromFile(path), &sheet)) return false;
+    const std::string& texturePath = _sheetTextures[path];
+    TextureCache* textures = TextureCache::getInstance();
+    Texture2D* texture = textures->reloadTexture(texturePath) ? textures->addImage(texturePath) : nullptr;
+    if (!texture) {
+        log("SpriteFrameCache: no texture %s for %s", texturePath.c_str(), sheetFile.c_str());
+        return false;
+    }
+    for (const std::string& name : loaded->second) removeSpriteFrameByName(name);
+    loaded->second.clear();
+    fileSheet(sheet, texture, &loaded->second);
+    return true;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        if (it->second->getTexture() == texture) {
+            it->second->release();
+            it = _frames.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -103,6 +148,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) 
     auto found = _sheets.find(FileUtils::getInstance()->fullPathForFilename(sheetFile));
     if (found == _sheets.end()) return;
     for (const std::string& name : found->second) removeSpriteFrameByName(name);
+    _sheetTextures.erase(found->first);
     _sheets.erase(found);
 }
 

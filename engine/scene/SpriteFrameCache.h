@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/FrameSheet.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {
@@ -28,6 +29,17 @@ public:
     // texture files nothing and logs.
     void addSpriteFrames(const std::string& sheetFile);
     void addSpriteFrames(const std::string& sheetFile, const std::string& textureFile);
+    // Files every frame of the sheet's text on the texture given (the sheet's
+    // own texture name is not used). Text that is not a frame sheet or a null
+    // texture files nothing and logs.
+    void addSpriteFramesWithFileContent(const std::string& sheetText, Texture2D* texture);
+    // Loads a loaded sheet's texture file again (decoded anew, the cache's old
+    // texture dropped) and puts the sheet's frames on it, replacing them; sprites
+    // showing an old frame keep it. False, nothing changed, for a sheet not
+    // loaded or a texture that cannot be read.
+    bool reloadTexture(const std::string& sheetFile);
+    // Drops every frame on the texture.
+    void removeSpriteFramesFromTexture(Texture2D* texture);
     // Drops the frames a sheet added (those still filed under its names).
     void removeSpriteFramesFromFile(const std::string& sheetFile);
     bool isSheetLoaded(const std::string& sheetFile) const;
@@ -39,10 +51,13 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    // Files the sheet's frames on the texture; their names go to names when given.
+    void fileSheet(const FrameSheet& sheet, Texture2D* texture, std::vector<std::string>* names);
     ~SpriteFrameCache();
 
     std::map<std::string, SpriteFrame*> _frames;
     std::map<std::string, std::vector<std::string>> _sheets;   // full path -> frame names
+    std::map<std::string, std::string> _sheetTextures;          // full path -> texture file as loaded
 };
 
 }  // namespace engine

@@ -80,4 +80,28 @@ void TextField::onRendererEvent(UICCTextField::Change change) {
     release();
 }
 
+void TextField::setTextAreaSize(const Size& size) {
+    _renderer->setTextAreaSize(size);
+    rendererChanged();
+}
+
+void TextField::setTextHorizontalAlignment(TextHAlignment alignment) {
+    _renderer->setTextHorizontalAlignment(alignment);
+    rendererChanged();
+}
+
+void TextField::setTextVerticalAlignment(TextVAlignment alignment) {
+    _renderer->setTextVerticalAlignment(alignment);
+    rendererChanged();
+}
+
+bool TextField::hitTest(const Vec2& worldPoint) const {
+    if (!_touchAreaEnabled) return Widget::hitTest(worldPoint);
+    const Vec2 local = convertToNodeSpace(worldPoint);
+    const Size& size = getContentSize();
+    const Rect area((size.width - _touchSize.width) / 2, (size.height - _touchSize.height) / 2, _touchSize.width,
+                    _touchSize.height);
+    return area.containsPoint(local);
+}
+
 }  // namespace engine::ui

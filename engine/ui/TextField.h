@@ -50,6 +50,33 @@ public:
     int getMaxLength() const { return _renderer->getMaxLength(); }
     void setPasswordEnabled(bool enabled) { _renderer->setPasswordEnabled(enabled); }
     bool isPasswordEnabled() const { return _renderer->isPasswordEnabled(); }
+    // What each hidden character shows as (a bullet until set; "" keeps it).
+    void setPasswordStyleText(const std::string& text) {
+        _renderer->setPasswordStyleText(text);
+        rendererChanged();
+    }
+    const std::string& getPasswordStyleText() const { return _renderer->getPasswordStyleText(); }
+    // The text's box, alignments in it and caret (UICCTextField); the widget's
+    // content size follows the box while it adapts to its renderer.
+    void setTextAreaSize(const Size& size);
+    const Size& getTextAreaSize() const { return _renderer->getTextAreaSize(); }
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const { return _renderer->getTextHorizontalAlignment(); }
+    void setTextVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getTextVerticalAlignment() const { return _renderer->getTextVerticalAlignment(); }
+    void setCursorEnabled(bool enabled) { _renderer->setCursorEnabled(enabled); }
+    bool isCursorEnabled() const { return _renderer->isCursorEnabled(); }
+    // A touch that began elsewhere: the field gives the input method up (told as
+    // DETACH_WITH_IME when it had it).
+    void didNotSelectSelf() { _renderer->detachWithIME(); }
+    // A touch area of its own: while enabled, a touch lands when it falls in a
+    // box of the touch size centred on the content box (a small field is easier
+    // to hit), instead of the content box.
+    void setTouchSize(const Size& size) { _touchSize = size; }
+    const Size& getTouchSize() const { return _touchSize; }
+    void setTouchAreaEnabled(bool enabled) { _touchAreaEnabled = enabled; }
+    bool isTouchAreaEnabled() const { return _touchAreaEnabled; }
+    bool hitTest(const Vec2& worldPoint) const override;
 
     bool attachWithIME() { return _renderer->attachWithIME(); }
     bool detachWithIME() { return _renderer->detachWithIME(); }
@@ -70,6 +97,8 @@ private:
     void rendererChanged();
     UICCTextField* _renderer = nullptr;   // a child
     ccTextFieldCallback _eventListener;
+    Size _touchSize;
+    bool _touchAreaEnabled = false;
 };
 
 }  // namespace engine::ui

@@ -48,8 +48,14 @@ std::string UICCTextField::getShownText() const {
     if (content.empty()) return _placeholder;
     if (!isTextHidden()) return content;
     std::string bullets;
-    for (size_t i = utf8CodePointCount(content); i > 0; --i) bullets += "\u2022";
+    for (size_t i = utf8CodePointCount(content); i > 0; --i) bullets += _passwordStyleText;
     return bullets;
+}
+
+void UICCTextField::setPasswordStyleText(const std::string& text) {
+    if (text.empty()) return;
+    _passwordStyleText = text;
+    refresh();
 }
 
 bool UICCTextField::hasFocus() const {
@@ -63,7 +69,25 @@ void UICCTextField::refresh() {
     if (_label->getSystemFontName() != _fontName) _label->setSystemFontName(_fontName);
     if (_label->getSystemFontSize() != _fontSize) _label->setSystemFontSize(_fontSize);
     if (_label->getString() != shown) _label->setString(shown);
+    if (!(_label->getDimensions() == _areaSize)) _label->setDimensions(_areaSize.width, _areaSize.height);
+    if (_label->getHorizontalAlignment() != _hAlignment || _label->getVerticalAlignment() != _vAlignment)
+        _label->setAlignment(_hAlignment, _vAlignment);
     setContentSize(_label->getContentSize());
+}
+
+void UICCTextField::setTextAreaSize(const Size& size) {
+    _areaSize = Size(std::max(size.width, 0.f), std::max(size.height, 0.f));
+    refresh();
+}
+
+void UICCTextField::setTextHorizontalAlignment(TextHAlignment alignment) {
+    _hAlignment = alignment;
+    refresh();
+}
+
+void UICCTextField::setTextVerticalAlignment(TextVAlignment alignment) {
+    _vAlignment = alignment;
+    refresh();
 }
 
 void UICCTextField::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
@@ -78,7 +102,7 @@ void UICCTextField::draw(Renderer* renderer, const Mat4& transform, uint32_t fla
         _label->setGlobalZOrder(getGlobalZOrder());
         _label->visit(renderer, transform, flags);
     }
-    if (!hasFocus()) return;
+    if (!_cursorEnabled || !hasFocus()) return;
     const float x = placeholder ? 0.f : _label->getContentSize().width;
     _caret.draw(renderer, transform, flags, Vec2(x, 0), _fontSize, getTextColor(), getDisplayedOpacity(),
                 getGlobalZOrder());

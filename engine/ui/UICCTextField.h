@@ -36,6 +36,10 @@ public:
     void setPasswordEnabled(bool enabled) { _passwordEnabled = enabled; }
     bool isPasswordEnabled() const { return _passwordEnabled; }
     bool isTextHidden() const override { return _passwordEnabled || TextFieldTTF::isTextHidden(); }
+    // What stands for each hidden code point (a bullet by default); an empty
+    // text keeps the current one.
+    void setPasswordStyleText(const std::string& text);
+    const std::string& getPasswordStyleText() const { return _passwordStyleText; }
 
     void setMaxLengthEnabled(bool enabled) { _maxLengthEnabled = enabled; }
     bool isMaxLengthEnabled() const { return _maxLengthEnabled; }
@@ -51,6 +55,18 @@ public:
     // Below 1 counts as 1.
     void setFontSize(float size);
     float getFontSize() const { return _fontSize; }
+    // The text's box (0 in a side: that side follows the text, the default):
+    // the shown text wraps at its width and is placed in it by the alignments;
+    // the content size is the box's.
+    void setTextAreaSize(const Size& size);
+    const Size& getTextAreaSize() const { return _areaSize; }
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const { return _hAlignment; }
+    void setTextVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getTextVerticalAlignment() const { return _vAlignment; }
+    // Whether the caret shows while the field has the input method (it does by default).
+    void setCursorEnabled(bool enabled) { _cursorEnabled = enabled; }
+    bool isCursorEnabled() const { return _cursorEnabled; }
     // What shows now: the content, its bullets, or the place-holder.
     std::string getShownText() const;
     // Whether the field has the input method (it shows its caret).
@@ -80,6 +96,11 @@ private:
     std::string _fontName = "sans-serif";
     float _fontSize = Label::kDefaultFontSize;
     bool _passwordEnabled = false;
+    bool _cursorEnabled = true;
+    Size _areaSize;
+    TextHAlignment _hAlignment = TextHAlignment::LEFT;
+    TextVAlignment _vAlignment = TextVAlignment::TOP;
+    std::string _passwordStyleText = "\u2022";
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
 };

@@ -3,7 +3,9 @@
 // animations switching frames and giving the sprite its own frame back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/AnimationList.h"
 #include "engine/scene/FrameSheet.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -177,6 +180,203 @@ TEST_F(FrameCacheTest, ArmatureManagerFilesASheetOnTheImageGiven) {
     cache->removeSpriteFramesFromFile(file);
     manager->addSpriteFrameFromFile(dir.path() + "/none.plist", other);
     EXPECT_EQ(cache->size(), 0u);
+}
+
+// Frames from a sheet's text on a texture given, dropped by texture, and put on
+// a texture decoded again when the sheet's texture is reloaded.
+TEST_F(FrameCacheTest, FramesByTextFromATextureAndReloaded) {
+    const std::string file = sheet();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::Texture2D* given = engine::Texture2D::create(8, 8, engine::Texture2D::PixelFormat::RGBA8888);
+    const std::string text = plist("<key>t</key><dict><key>frame</key><string>{{1,2},{3,4}}</string></dict>", meta(2));
+    struct Case {
+        const char* what;
+        std::string text;
+        engine::Texture2D* texture;
+        size_t filed;
+    };
+    const Case cases[] = {
+        {"a sheet on the texture given", text, given, 1},
+        {"not a sheet", "<plist>", given, 0},
+        {"no texture", text, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->removeSpriteFrames();
+        cache->addSpriteFramesWithFileContent(c.text, c.texture);
+        ASSERT_EQ(cache->size(), c.filed);
+        if (c.filed) EXPECT_EQ(cache->getSpriteFrame("t")->getTexture(), given);
+        if (c.filed) EXPECT_EQ(cache->getSpriteFrame("t")->getRect(), engine::Rect(1, 2, 3, 4));
+    }
+
+    // Dropping by texture leaves the other texture's frames.
+    cache->addSpriteFramesWithFileContent(text, given);
+    cache->addSpriteFrames(file);
+    ASSERT_EQ(cache->size(), 5u);
+    cache->removeSpriteFramesFromTexture(given);
+    EXPECT_EQ(cache->size(), 4u);
+    EXPECT_EQ(cache->getSpriteFrame("t"), nullptr);
+
+    // Reloading: the frames come back on a new texture, a sprite keeps its old frame.
+    engine::Texture2D* old = textures->addImage(dir.path() + "/art.png");
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("f1");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(cache->reloadTexture(file));
+    engine::Texture2D* fresh = textures->addImage(dir.path() + "/art.png");
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(cache->size(), 4u);
+    EXPECT_EQ(cache->getSpriteFrame("f1")->getTexture(), fresh);
+    EXPECT_EQ(cache->getSpriteFrame("f1")->getRect(), engine::Rect(16, 0, 16, 16));
+    EXPECT_EQ(sprite->getTexture(), old);
+    EXPECT_TRUE(cache->isSheetLoaded(file));
+    // A sheet never loaded, or a texture file gone, reloads nothing.
+    EXPECT_FALSE(cache->reloadTexture(dir.path() + "/other.plist"));
+    std::remove((dir.path() + "/art.png").c_str());
+    EXPECT_FALSE(cache->reloadTexture(file));
+    EXPECT_EQ(cache->getSpriteFrame("f1")->getTexture(), fresh);
+    given->release();
+}
+
+// The texture cache decodes a file again into a new texture in the old one's place.
+TEST_F(FrameCacheTest, TextureCacheReloadsAFileIntoANewTexture) {
+    sheet();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    const std::string art = dir.path() + "/art.png";
+    EXPECT_TRUE(textures->reloadTexture(art)) << "not cached yet: added";
+    engine::Texture2D* first = textures->addImage(art);
+    ASSERT_NE(first, nullptr);
+    first->retain();
+    EXPECT_TRUE(textures->reloadTexture(art));
+    engine::Texture2D* second = textures->addImage(art);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getPixelsWide(), 64);
+    EXPECT_EQ(first->getReferenceCount(), 1u) << "the cache let the old one go";
+    first->release();
+    EXPECT_FALSE(textures->reloadTexture(dir.path() + "/missing.png"));
+    std::remove(art.c_str());
+    EXPECT_FALSE(textures->reloadTexture(art));
+    EXPECT_EQ(textures->addImage(art), second) << "a failed reload keeps the cached texture";
+}
+
+// A sprite shows a frame of a cached animation by its index; an unknown name or
+// an index out of range leaves the frame shown.
+TEST_F(FrameCacheTest, SpriteShowsAFrameOfACachedAnimation) {
+    cache->addSpriteFrames(sheet());
+    engine::AnimationCache::getInstance()->addAnimation(
+        engine::Animation::createWithSpriteFrames({cache->getSpriteFrame("f2"), cache->getSpriteFrame("f3")}, 0.1f, 1),
+        "walk");
+    struct Case {
+        const char* what;
+        const char* animation;
+        int index;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the first frame", "walk", 0, "f2"},
+        {"the last frame", "walk", 1, "f3"},
+        {"past the last", "walk", 2, "f0"},
+        {"below the first", "walk", -1, "f0"},
+        {"an unknown animation", "run", 0, "f0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("f0");
+        ASSERT_NE(sprite, nullptr);
+        sprite->setDisplayFrameWithAnimationName(c.animation, c.index);
+        EXPECT_TRUE(sprite->isFrameDisplayed(cache->getSpriteFrame(c.shown)));
+    }
+}
+
+// Animation lists in both formats, and what a list that is not one reads as.
+TEST(AnimationListTest, AnimationsOfEachFormat) {
+    auto list = [](const std::string& animations, const std::string& properties) {
+        return "<plist><dict><key>animations</key><dict>" + animations + "</dict>" + properties + "</dict></plist>";
+    };
+    auto props = [](const std::string& format) {
+        return "<key>properties</key><dict>" + format +
+               "<key>spritesheets</key><array><string>s.plist</string><integer>3</integer></array></dict>";
+    };
+    const std::string byName = "<key>walk</key><dict><key>frames</key><array><string>a</string><real>1</real>"
+                               "<string>b</string></array><key>delay</key><real>0.25</real></dict>";
+    const std::string byUnits =
+        "<key>run</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>a</string>"
+        "<key>delayUnits</key><real>2</real></dict><dict><key>delayUnits</key><real>1</real></dict>"
+        "<dict><key>spriteframe</key><string>c</string><key>delayUnits</key><real>-1</real></dict></array>"
+        "<key>delayPerUnit</key><real>0.5</real><key>loops</key><integer>4</integer>"
+        "<key>restoreOriginalFrame</key><true/></dict>";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        std::string described;   // name: frame/units ... delay loops restore | sheets
+    };
+    auto formatKey = [](const char* number) { return std::string("<key>format</key><integer>") + number + "</integer>"; };
+    const Case cases[] = {
+        {"names, no format", list(byName, props("")), true, "walk: a/1 b/1 0.25 1 0 | s.plist"},
+        {"names, format 1", list(byName, props(formatKey("1"))), true, "walk: a/1 b/1 0.25 1 0 | s.plist"},
+        {"units, format 2: a nameless frame left out, negative units 0", list(byUnits, props(formatKey("2"))), true,
+         "run: a/2 c/0 0.5 4 1 | s.plist"},
+        {"names read as format 2 give no frames", list(byName, props(formatKey("2"))), true,
+         "walk: 0 1 0 | s.plist"},
+        {"no properties", list(byName, ""), true, "walk: a/1 b/1 0.25 1 0 | "},
+        {"an unknown format", list(byName, props(formatKey("3"))), false, ""},
+        {"a huge format", list(byName, props("<key>format</key><real>1e300</real>")), false, ""},
+        {"no animations", "<plist><dict><key>frames</key><dict/></dict></plist>", false, ""},
+        {"not a property list", "animations", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::AnimationList parsed;
+        ASSERT_EQ(engine::parseAnimationList(c.text, &parsed), c.ok);
+        if (!c.ok) continue;
+        std::string described;
+        for (const engine::ListedAnimation& a : parsed.animations) {
+            described += a.name + ":";
+            for (const engine::ListedFrame& f : a.frames) {
+                std::ostringstream units;
+                units << f.delayUnits;
+                described += " " + f.name + "/" + units.str();
+            }
+            std::ostringstream timing;
+            timing << " " << a.delayPerUnit << " " << a.loops << " " << a.restoreOriginalFrame;
+            described += timing.str();
+        }
+        described += " |";
+        for (const std::string& sheet : parsed.sheets) described += " " + sheet;
+        if (parsed.sheets.empty()) described += " ";
+        EXPECT_EQ(described, c.described);
+    }
+}
+
+// A list's sheets are filed first, then its animations built from their frames.
+TEST_F(FrameCacheTest, AnimationListsFillTheCacheFromTheirSheets) {
+    const std::string sheetFile = sheet();
+    const std::string listFile = write(
+        "anims.plist",
+        "<plist><dict><key>animations</key><dict>"
+        "<key>run</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>f1</string>"
+        "<key>delayUnits</key><real>2</real></dict><dict><key>spriteframe</key><string>gone</string></dict>"
+        "<dict><key>spriteframe</key><string>f3</string></dict></array><key>delayPerUnit</key><real>0.5</real>"
+        "<key>loops</key><integer>3</integer><key>restoreOriginalFrame</key><true/></dict>"
+        "<key>none</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>gone</string></dict>"
+        "</array></dict></dict><key>properties</key><dict><key>format</key><integer>2</integer>"
+        "<key>spritesheets</key><array><string>sheet.plist</string></array></dict></dict></plist>");
+    engine::AnimationCache* animations = engine::AnimationCache::getInstance();
+    animations->addAnimations(listFile);
+    EXPECT_EQ(cache->size(), 4u) << "the sheet beside the list was filed";
+    engine::Animation* run = animations->getAnimation("run");
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->getFrames().size(), 2u) << "the missing frame left out";
+    EXPECT_EQ(run->getFrames()[0]->getSpriteFrame(), cache->getSpriteFrame("f1"));
+    EXPECT_EQ(run->getFrames()[1]->getSpriteFrame(), cache->getSpriteFrame("f3"));
+    EXPECT_FLOAT_EQ(run->getTotalDelayUnits(), 3.f);
+    EXPECT_FLOAT_EQ(run->getDelayPerUnit(), 0.5f);
+    EXPECT_EQ(run->getLoops(), 3u);
+    EXPECT_TRUE(run->getRestoreOriginalFrame());
+    EXPECT_EQ(animations->getAnimation("none"), nullptr) << "no frames: not added";
+    animations->addAnimations(dir.path() + "/missing.plist");
+    animations->addAnimations(sheetFile);   // a frame sheet is not an animation list
+    EXPECT_EQ(animations->getAnimation("f0"), nullptr);
 }
 
 TEST_F(FrameCacheTest, AnimateSwitchesFramesEachLoopAndRestoresTheOriginal) {

@@ -373,6 +373,40 @@ TEST_F(GlyphLabelTest, CharMapLabelDrawsItsCells) {
     EXPECT_FLOAT_EQ(quads[1].v1, 0.5f);
 }
 
+// A label of another font switches to a character map, or stays as it was
+// when the map cannot be had.
+TEST_F(GlyphLabelTest, SetCharMapSwitchesALabelToTheMap) {
+    testsupport::TempDir dir;
+    testsupport::PngImage image;
+    image.width = 40;
+    image.height = 20;
+    image.colorType = 6;
+    image.rows.assign(40 * 20 * 4, 255);
+    const std::vector<unsigned char> bytes = testsupport::encodePng(image);
+    const std::string map = dir.write("digits.png", std::string(bytes.begin(), bytes.end()));
+    const struct {
+        const char* what;
+        std::string file;
+        int width, height;
+        bool ok;
+        Size size;   // of "07x"
+    } cases[] = {
+        {"a map of 10 x 10 cells", map, 10, 10, true, Size(20, 10)},
+        {"wider, shorter cells", map, 20, 5, true, Size(40, 5)},
+        {"a cell side of 0", map, 0, 10, false, Size(30, 20)},
+        {"a missing image", dir.path() + "/none.png", 10, 10, false, Size(30, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithSystemFont("07x", "sans-serif", 20);
+        ASSERT_NE(label, nullptr);
+        testsupport::LogCapture log;
+        EXPECT_EQ(label->setCharMap(c.file, c.width, c.height, '0'), c.ok);
+        EXPECT_EQ(label->getContentSize(), c.size);
+        EXPECT_EQ(label->getSystemFontName(), c.ok ? c.file : "sans-serif");
+    }
+}
+
 // Every node kind named by a bitmap font or a map draws from its image.
 TEST_F(GlyphLabelTest, BitmapFontNodesDrawTheirFont) {
     testsupport::TempDir dir;

@@ -360,6 +360,90 @@ TEST(Image, ReadsFilesThroughFileUtils) {
     engine::FileUtils::destroyInstance();
 }
 
+// An image writes itself by the name's ending; a PNG keeps the alpha only when
+// asked, and what is written reads back.
+TEST(Image, SavesToPngOrJpegByTheName) {
+    testsupport::TempDir dir;
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData({10, 20, 30, 255, 0, 0, 0, 0}, 2, 1, true));
+    struct Case {
+        const char* what;
+        std::string name;
+        bool isToRGB;
+        bool written;
+        engine::Texture2D::PixelFormat format;   // read back
+        int lastAlpha;                           // of the second pixel, -1: none
+    };
+    const Case cases[] = {
+        {"png with alpha", "a.png", false, true, engine::Texture2D::PixelFormat::RGBA8888, 0},
+        {"png made opaque, upper-case ending", "b.PNG", true, true, engine::Texture2D::PixelFormat::RGBA8888, 255},
+        {"jpeg", "c.jpeg", true, true, engine::Texture2D::PixelFormat::RGB888, -1},
+        {"another ending", "d.bmp", true, false, {}, 0},
+        {"a folder that does not exist", "none/e.png", true, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.name);
+        EXPECT_EQ(image.saveToFile(path, c.isToRGB), c.written);
+        EXPECT_EQ(std::filesystem::exists(path), c.written);
+        if (!c.written) continue;
+        engine::Image back;
+        ASSERT_TRUE(back.initWithImageFile(path));
+        EXPECT_EQ(back.getWidth(), 2);
+        EXPECT_EQ(back.getHeight(), 1);
+        EXPECT_EQ(back.getRenderFormat(), c.format);
+        if (c.lastAlpha >= 0) {
+            EXPECT_EQ(back.getData()[0], 10);
+            EXPECT_EQ(back.getData()[7], c.lastAlpha);
+        }
+    }
+    EXPECT_FALSE(engine::Image().saveToFile(dir.file("empty.png"))) << "no pixels";
+}
+
+// The default alpha pixel format shapes the textures of images with alpha
+// decoded from then on; images without alpha stay RGB888.
+TEST(TextureCache, ImagesWithAlphaTakeTheDefaultAlphaFormat) {
+    using Format = engine::Texture2D::PixelFormat;
+    testsupport::TempDir dir;
+    engine::Image source;
+    ASSERT_TRUE(source.initWithRawData({10, 20, 30, 255, 40, 50, 60, 128}, 2, 1, true));
+    ASSERT_TRUE(source.saveToFile(dir.file("alpha.png"), false));
+    ASSERT_TRUE(source.saveToFile(dir.file("plain.jpg")));
+    struct Case {
+        const char* what;
+        Format set, kept;
+        const char* file;
+        Format texture;
+        std::vector<unsigned char> pixels;   // empty: only the size is checked
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"RGBA8888 keeps the pixels", Format::RGBA8888, Format::RGBA8888, "alpha.png", Format::RGBA8888, {}, 8},
+        {"A8 keeps the alpha", Format::A8, Format::A8, "alpha.png", Format::A8, {255, 128}, 2},
+        {"RGB888 keeps the colours", Format::RGB888, Format::RGB888, "alpha.png", Format::RGB888, {10, 20, 30}, 6},
+        {"AUTO counts as RGBA8888", Format::AUTO, Format::RGBA8888, "alpha.png", Format::RGBA8888, {}, 8},
+        {"no alpha: RGB888 whatever the default", Format::A8, Format::A8, "plain.jpg", Format::RGB888, {}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Texture2D::setDefaultAlphaPixelFormat(c.set);
+        EXPECT_EQ(engine::Texture2D::getDefaultAlphaPixelFormat(), c.kept);
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(dir.file(c.file));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelFormat(), c.texture);
+        const std::vector<unsigned char>& data = texture->getPixelData();
+        EXPECT_EQ(data.size(), c.bytes);
+        if (!c.pixels.empty()) {
+            ASSERT_GE(data.size(), c.pixels.size());
+            EXPECT_EQ(std::vector<unsigned char>(data.begin(), data.begin() + static_cast<long>(c.pixels.size())),
+                      c.pixels);
+        }
+    }
+    engine::Texture2D::setDefaultAlphaPixelFormat(Format::RGBA8888);
+    engine::TextureCache::destroyInstance();
+}
+
 TEST(TextureCache, TexturesByFullPath) {
     std::string dir = std::string(VEXO_BINARY_DIR) + "/test-engine/renderer/";
     std::filesystem::create_directories(dir);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
@@ -84,3 +85,85 @@ TEST_F(LabelConfigTest, AFontFileThatCannotBeFoundGivesNoLabel) {
 }
 
 }  // namespace
+
+// A system font's metric: each character advances half the size, a line is the
+// size high, so the box and the lines follow from the text alone.
+TEST_F(LabelConfigTest, BoxSidesWrapAndLineHeightShapeTheLayout) {
+    struct Case {
+        const char* what;
+        float width, height;   // the box, set side by side
+        bool wrap;
+        float lineHeight;      // 0: left at the font's
+        float spacing, kerning;
+        int lines;
+        engine::Size content;
+    };
+    const Case cases[] = {
+        // The box's width wraps at blanks unless wrapping is off.
+        {"wrapped at the width", 50, 0, true, 0, 0, 0, 2, engine::Size(50, 40)},
+        {"wrap off keeps one line wider than the box", 50, 0, false, 0, 0, 0, 1, engine::Size(50, 20)},
+        {"no box, no wrap", 0, 0, true, 0, 0, 0, 1, engine::Size(90, 20)},
+        // A fixed height wins over the lines; the line height sets the rest.
+        {"fixed height", 50, 35, true, 0, 0, 0, 2, engine::Size(50, 35)},
+        {"taller lines", 50, 0, true, 30, 0, 0, 2, engine::Size(50, 60)},
+        {"a line height below 1 is the font's", 50, 0, true, -4, 0, 0, 2, engine::Size(50, 40)},
+        // Spacing goes between lines only; kerning widens every letter.
+        {"spaced lines", 50, 0, true, 0, 6, 0, 2, engine::Size(50, 46)},
+        {"lines drawn closer", 50, 0, true, 0, -5, 0, 2, engine::Size(50, 35)},
+        {"spacing on one line adds nothing", 0, 0, true, 0, 6, 0, 1, engine::Size(90, 20)},
+        {"kerning widens the line", 0, 0, true, 0, 0, 2, 1, engine::Size(108, 20)},
+        {"exactly fits the box", 90, 0, true, 0, 0, 0, 1, engine::Size(90, 20)},
+        {"kerning moves the wrap", 90, 0, true, 0, 0, 1, 2, engine::Size(90, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithSystemFont("aaaa bbbb", "sans-serif", 20);
+        ASSERT_NE(label, nullptr);
+        label->setWidth(c.width);
+        label->setHeight(c.height);
+        label->enableWrap(c.wrap);
+        if (c.lineHeight != 0) label->setLineHeight(c.lineHeight);
+        label->setLineSpacing(c.spacing);
+        label->setAdditionalKerning(c.kerning);
+        EXPECT_EQ(label->getLineSpacing(), c.spacing);
+        EXPECT_EQ(label->getAdditionalKerning(), c.kerning);
+        EXPECT_EQ(label->getWidth(), c.width);
+        EXPECT_EQ(label->getHeight(), c.height);
+        EXPECT_EQ(label->isWrapEnabled(), c.wrap);
+        EXPECT_EQ(label->getLineHeight(), c.lineHeight > 0 ? c.lineHeight : 20.f);
+        EXPECT_EQ(label->getStringNumLines(), c.lines);
+        EXPECT_EQ(label->getContentSize(), c.content);
+    }
+    Label* label = Label::createWithSystemFont("x", "sans-serif", 20, engine::Size::ZERO, TextHAlignment::RIGHT);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTextAlignment(), TextHAlignment::RIGHT);
+}
+
+// Breaking without blanks fills each line to the box and drops a blank that
+// would start a line; at blanks a word moves whole to the next line.
+TEST_F(LabelConfigTest, LinesBreakAtBlanksOrAfterAnyCharacter) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        bool anywhere;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"at blanks", "aaaa bbbb", 70, false, {"aaaa", "bbbb"}},
+        {"anywhere", "aaaa bbbb", 70, true, {"aaaa bb", "bb"}},
+        {"a blank at the break is dropped", "aaaa bbbb", 40, true, {"aaaa", "bbbb"}},
+        {"three-byte letters stay whole", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 20, true,
+         {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}},
+        {"a box narrower than a letter keeps one a line", "abc", 5, true, {"a", "b", "c"}},
+        {"paragraphs wrap on their own", "ab\ncd", 10, true, {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithSystemFont(c.text, "sans-serif", 20, engine::Size(c.width, 0));
+        ASSERT_NE(label, nullptr);
+        label->setLineBreakWithoutSpace(c.anywhere);
+        EXPECT_EQ(label->isLineBreakWithoutSpace(), c.anywhere);
+        EXPECT_EQ(label->getLines(), c.lines);
+    }
+}

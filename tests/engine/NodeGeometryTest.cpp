@@ -245,6 +245,44 @@ TEST_F(SpriteTest, SpritesTakeTheirSizeFromTheTextureRectangle) {
     EXPECT_EQ(empty->getContentSize(), Size(0, 0));
 }
 
+// Initialising an existing sprite shows the new image, rectangle or frame; a
+// file that cannot be read or a null frame leaves the sprite as it was.
+TEST_F(SpriteTest, InitialisingAgainShowsTheNewImageOrFrame) {
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("a.png");
+    ASSERT_NE(texture, nullptr);
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, Rect(4, 4, 8, 6));
+    struct Case {
+        const char* what;
+        const char* file;   // nullptr: the frame
+        Rect rect;          // zero: the whole image
+        bool ok;
+        Size size;
+    };
+    const Case cases[] = {
+        {"the whole image", "a.png", Rect(), true, Size(64, 32)},
+        {"a rectangle of it", "a.png", Rect(0, 0, 10, 5), true, Size(10, 5)},
+        {"a missing file keeps the old look", "missing.png", Rect(), false, Size(3, 3)},
+        {"a frame", nullptr, Rect(), true, Size(8, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture, Rect(1, 1, 3, 3));
+        sprite->setAnchorPoint(Vec2(0, 0));
+        bool ok = false;
+        if (!c.file) ok = sprite->initWithSpriteFrame(frame);
+        else if (c.rect.size.width > 0) ok = sprite->initWithFile(c.file, c.rect);
+        else ok = sprite->initWithFile(c.file);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(sprite->getContentSize(), c.size);
+        EXPECT_EQ(sprite->getAnchorPoint(), c.ok ? Vec2(0.5f, 0.5f) : Vec2(0, 0));
+        EXPECT_EQ(sprite->getTexture(), texture);
+        if (!c.file) EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+    }
+    engine::Sprite* sprite = engine::Sprite::create();
+    EXPECT_FALSE(sprite->initWithSpriteFrame(nullptr));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+}
+
 TEST_F(NodeGeometryTest, LabelsMeasureAndWrapTheirText) {
     struct Case {
         const char* text;

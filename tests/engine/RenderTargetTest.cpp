@@ -110,6 +110,67 @@ TEST_F(RenderTargetTest, RenderTextureDrawsIntoItsOwnFrameBuffer) {
     }
 }
 
+// Auto draw: a visit draws the other children into the picture (cleared first
+// when the flags hold the colour bit), then shows the sprite on the frame.
+TEST_F(RenderTargetTest, AutoDrawRendersChildrenIntoThePicture) {
+    struct Case {
+        const char* what;
+        bool autoDraw;
+        unsigned int clearFlags;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"off: the child drawn on the frame beside the sprite", false, 0x4000, {"draw", "draw"}},
+        {"on, no clear", true, 0, {"bind target", "viewport 0 0 4 3", "draw", "bind window", "viewport 0 0 200 100",
+                                    "draw"}},
+        {"on, colour cleared first", true, 0x4000,
+         {"bind target", "viewport 0 0 4 3", "clear colour 1 0 0 1", "clear", "draw", "bind window",
+          "viewport 0 0 200 100", "draw"}},
+        {"depth bit alone clears nothing", true, 0x0100,
+         {"bind target", "viewport 0 0 4 3", "draw", "bind window", "viewport 0 0 200 100", "draw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderTexture* target = RenderTexture::create(4, 3);
+        gl.clear();
+        target->begin();
+        target->end();
+        std::map<double, std::string> names = {{0, "window"}, {firstBound(), "target"}};
+        target->addChild(LayerColor::create(Color4B{1, 2, 3, 255}, 2, 2));
+        target->setClearColor(Color4F{1, 0, 0, 1});
+        target->setAutoDraw(c.autoDraw);
+        target->setClearFlags(c.clearFlags);
+        EXPECT_EQ(target->isAutoDraw(), c.autoDraw);
+        EXPECT_EQ(target->getClearFlags(), c.clearFlags);
+        gl.clear();
+        drawFrame({target});
+        std::vector<std::string> trace = targetTrace(names);
+        // The frame's own clear, before anything of the node.
+        while (!trace.empty() && trace.front().rfind("bind target", 0) != 0 && trace.front() != "draw")
+            trace.erase(trace.begin());
+        EXPECT_EQ(trace, c.trace);
+    }
+}
+
+// Another sprite shows the picture: it replaces the old one as the child drawn.
+TEST_F(RenderTargetTest, SetSpriteReplacesTheShowingChild) {
+    RenderTexture* target = RenderTexture::create(4, 2);
+    Sprite* old = target->getSprite();
+    Sprite* shown = Sprite::createWithTexture(whiteTexture(2, 2));
+    target->setSprite(shown);
+    EXPECT_EQ(target->getSprite(), shown);
+    EXPECT_EQ(shown->getParent(), target);
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_EQ(target->getChildrenCount(), 1u);
+    target->setSprite(shown);   // the same again: nothing changes
+    EXPECT_EQ(target->getChildrenCount(), 1u);
+    target->setSprite(nullptr);
+    EXPECT_EQ(target->getChildrenCount(), 0u);
+    // Cleared without a sprite: the picture still takes the colour.
+    target->clear(0, 1, 0, 1);
+    EXPECT_EQ(target->getPixels().size(), 4u * 2u * 4u);
+}
+
 // Drawn into, world points are its pixels: the projection maps its size onto
 // the whole frame buffer, and the frame's own projection is back afterwards.
 TEST_F(RenderTargetTest, RenderTextureProjectsItsSizeOntoItsPixels) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 
@@ -136,6 +138,128 @@ TEST_F(RenderingTest, ProgramLinksOnceWithFixedAttributesAndSetsBuiltins) {
     mvp.transformPoint(&p);
     EXPECT_NEAR(p.x, -0.5f, 1e-6);
     EXPECT_NEAR(p.y, -0.5f, 1e-6);
+}
+
+// A script's own program: sources from files or text, extra attribute
+// locations bound at link, and link building it again on demand.
+TEST_F(RenderingTest, ScriptProgramsLinkWithTheirSourcesAndAttributes) {
+    const char* const vertex = "attribute vec4 a_extra; void main() { gl_Position = a_extra; }\n";
+    const char* const fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+    testsupport::TempDir dir;
+    dir.write("v.vsh", vertex);
+    dir.write("f.fsh", fragment);
+    dir.write("empty.fsh", "");
+    struct Case {
+        const char* what;
+        std::string vertexFile, fragmentFile;
+        bool made;
+    };
+    const Case cases[] = {
+        {"both files", dir.file("v.vsh"), dir.file("f.fsh"), true},
+        {"a missing file", dir.file("v.vsh"), dir.file("none.fsh"), false},
+        {"an empty file", dir.file("v.vsh"), dir.file("empty.fsh"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLProgram* program = GLProgram::createWithFilenames(c.vertexFile, c.fragmentFile);
+        EXPECT_EQ(program != nullptr, c.made);
+        if (program) EXPECT_EQ(program->getVertexSource(), vertex);
+    }
+
+    GLProgram* program = GLProgram::createWithByteArrays("", "");
+    EXPECT_FALSE(program->initWithByteArrays(nullptr, fragment));
+    EXPECT_EQ(program->getFragmentSource(), "") << "a null source changes nothing";
+    EXPECT_TRUE(program->initWithByteArrays(vertex, fragment));
+    program->bindAttribLocation("a_extra", 5);
+    EXPECT_FALSE(program->link()) << "no context";
+
+    GLRecorder gl;
+    auto bound = [&gl] {
+        std::vector<std::pair<double, std::string>> attributes;
+        for (const auto* call : gl.callsNamed("glBindAttribLocation")) attributes.emplace_back(call->args[1], call->text);
+        return attributes;
+    };
+    using Bindings = std::vector<std::pair<double, std::string>>;
+    EXPECT_TRUE(program->link());
+    EXPECT_EQ(gl.count("glLinkProgram"), 1u);
+    EXPECT_EQ(bound(), (Bindings{{0, "a_position"}, {1, "a_color"}, {2, "a_texCoord"}, {5, "a_extra"}}));
+    EXPECT_NE(program->getProgram(), 0u);
+    EXPECT_EQ(gl.count("glLinkProgram"), 1u) << "used after link: not linked again";
+    // Linking again takes the new location and lets the old program go.
+    gl.clear();
+    program->bindAttribLocation("a_extra", 6);
+    EXPECT_TRUE(program->link());
+    EXPECT_EQ(gl.count("glDeleteProgram"), 1u);
+    EXPECT_EQ(gl.count("glLinkProgram"), 1u);
+    EXPECT_EQ(bound(), (Bindings{{0, "a_position"}, {1, "a_color"}, {2, "a_texCoord"}, {6, "a_extra"}}));
+    // New sources are compiled at the next use.
+    gl.clear();
+    EXPECT_TRUE(program->initWithByteArrays(vertex, "void main() { gl_FragColor = vec4(0.5); }\n"));
+    EXPECT_EQ(gl.count("glDeleteProgram"), 1u);
+    EXPECT_NE(program->getProgram(), 0u);
+    const auto sources = gl.callsNamed("glShaderSource");
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_NE(sources[1]->text.find("vec4(0.5)"), std::string::npos);
+}
+
+// A program state's own uniforms reach GL at every apply: values by name (the
+// last set wins), textures each on a unit of their own from 1.
+TEST_F(RenderingTest, ProgramStateSendsItsUniformsAtApply) {
+    GLRecorder gl;
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = a_position; }\n",
+        "uniform int u_level; uniform vec4 u_tint; uniform sampler2D u_mask, u_second;\n"
+        "void main() { gl_FragColor = u_tint; }\n");
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program);
+    ASSERT_NE(state, nullptr);
+    auto texture = [] {
+        return Texture2D::createWithData(std::vector<unsigned char>(16, 255), 2, 2, Texture2D::PixelFormat::RGBA8888);
+    };
+    Texture2D* mask = texture();
+    Texture2D* second = texture();
+    state->setUniformInt("u_level", 3);
+    state->setUniformVec4("u_tint", Vec4(1, 2, 3, 4));
+    state->setUniformTexture("u_mask", mask);
+    state->setUniformTexture("u_second", second);
+    state->setUniformInt("u_level", 7);
+    EXPECT_EQ(mask->getReferenceCount(), 2u) << "kept by the state";
+    // What apply sent, by uniform name, in order.
+    auto sent = [&] {
+        std::map<double, std::string> names;
+        for (const char* name : {"u_level", "u_tint", "u_mask", "u_second"})
+            names[program->getUniformLocation(name)] = name;
+        std::vector<std::string> out;
+        for (const GLRecordedCall& call : gl.calls()) {
+            auto number = [](double v) { return std::to_string(static_cast<long long>(v)); };
+            if (call.name == "glActiveTexture") out.push_back("unit " + number(call.args[0] - GL_TEXTURE0));
+            if (call.name == "glBindTexture" && call.args[1] == mask->getName()) out.push_back("bind mask");
+            if (call.name == "glBindTexture" && call.args[1] == second->getName()) out.push_back("bind second");
+            if ((call.name == "glUniform1i" || call.name == "glUniform4f") && names.count(call.args[0])) {
+                std::string line = names[call.args[0]];
+                for (size_t i = 1; i < call.args.size(); ++i) line += " " + number(call.args[i]);
+                out.push_back(line);
+            }
+        }
+        return out;
+    };
+    mask->getName();
+    second->getName();
+    gl.clear();
+    state->apply(Mat4());
+    EXPECT_EQ(sent(), (std::vector<std::string>{"u_level 7", "u_tint 1 2 3 4", "unit 1", "bind mask", "unit 0",
+                                                "u_mask 1", "unit 2", "bind second", "unit 0", "u_second 2"}));
+    // A null texture drops its uniform; the next texture moves down a unit.
+    state->setUniformTexture("u_mask", nullptr);
+    EXPECT_EQ(mask->getReferenceCount(), 1u);
+    gl.clear();
+    state->apply(Mat4());
+    EXPECT_EQ(sent(), (std::vector<std::string>{"u_level 7", "u_tint 1 2 3 4", "unit 1", "bind second", "unit 0",
+                                                "u_second 1"}));
+    // A texture uniform set to a number lets the texture go.
+    state->setUniformInt("u_second", 0);
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    mask->release();
+    second->release();
 }
 
 // Frames of quad batches: program, uniforms, texture, blending and vertex arrays

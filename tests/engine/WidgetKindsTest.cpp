@@ -225,6 +225,85 @@ TEST_F(WidgetKindsTest, TextFieldTypingThroughTheView) {
     EXPECT_EQ(joined(), "1");
 }
 
+// A password field shows the chosen text per character; a touch area of its
+// own, centred on the content box, replaces the box for hits while enabled.
+TEST_F(WidgetKindsTest, TextFieldPasswordTextAndTouchArea) {
+    TextField* field = TextField::create("", "Arial", 20);
+    ASSERT_NE(field, nullptr);
+    field->setString("ab\xE1\xBB\x9B");
+    field->setPasswordEnabled(true);
+    EXPECT_EQ(field->getVirtualRenderer()->getShownText(), "\u2022\u2022\u2022");
+    field->setPasswordStyleText("*");
+    EXPECT_EQ(field->getVirtualRenderer()->getShownText(), "***");
+    field->setPasswordStyleText("");   // keeps the star
+    EXPECT_EQ(field->getPasswordStyleText(), "*");
+    EXPECT_EQ(field->getVirtualRenderer()->getShownText(), "***");
+
+    // A text box fixes the content size while the widget adapts; 0 sides follow the text.
+    field->setPasswordEnabled(false);
+    field->setTextAreaSize(Size());   // laid out again without bullets
+    const Size natural = field->getContentSize();
+    EXPECT_GT(natural.width, 0);
+    const struct {
+        Size area;
+        Size content;
+    } areas[] = {
+        {Size(120, 30), Size(120, 30)},
+        {Size(0, 30), Size(natural.width, 30)},
+        {Size(-5, -5), natural},   // negative sides count as 0
+    };
+    for (const auto& a : areas) {
+        field->setTextAreaSize(a.area);
+        EXPECT_EQ(field->getContentSize(), a.content);
+    }
+    field->setTextHorizontalAlignment(engine::TextHAlignment::RIGHT);
+    field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
+    EXPECT_EQ(field->getTextHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+    EXPECT_EQ(field->getTextVerticalAlignment(), engine::TextVAlignment::CENTER);
+    EXPECT_TRUE(field->isCursorEnabled());
+    field->setCursorEnabled(false);
+    EXPECT_FALSE(field->isCursorEnabled());
+    // A touch elsewhere takes the input method away, once.
+    int detached = 0;
+    field->addEventListener([&detached](engine::Ref*, TextField::EventType t) {
+        detached += t == TextField::EventType::DETACH_WITH_IME;
+    });
+    field->attachWithIME();
+    EXPECT_TRUE(field->getVirtualRenderer()->hasFocus());
+    field->didNotSelectSelf();
+    field->didNotSelectSelf();
+    EXPECT_FALSE(field->getVirtualRenderer()->hasFocus());
+    EXPECT_EQ(detached, 1);
+
+    field->ignoreContentAdaptWithSize(false);
+    field->setContentSize(Size(100, 20));
+    field->setTouchSize(Size(140, 60));
+    EXPECT_EQ(field->getTouchSize(), Size(140, 60));
+    const struct {
+        const char* what;
+        bool areaEnabled;
+        Vec2 local;   // in the field's content box
+        bool hit;
+    } cases[] = {
+        {"inside the box", false, Vec2(50, 10), true},
+        {"left of the box, area off", false, Vec2(-10, 10), false},
+        {"left of the box, in the area", true, Vec2(-10, 10), true},
+        {"above the box, in the area", true, Vec2(50, 39), true},
+        {"past the area's right edge", true, Vec2(121, 10), false},
+        {"below the area", true, Vec2(50, -21), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setTouchAreaEnabled(c.areaEnabled);
+        EXPECT_EQ(field->hitTest(field->convertToWorldSpace(c.local)), c.hit);
+    }
+    // An area smaller than the box takes hits only in its middle.
+    field->setTouchAreaEnabled(true);
+    field->setTouchSize(Size(20, 20));
+    EXPECT_FALSE(field->hitTest(field->convertToWorldSpace(Vec2(5, 10))));
+    EXPECT_TRUE(field->hitTest(field->convertToWorldSpace(Vec2(50, 10))));
+}
+
 TEST_F(WidgetKindsTest, ScrollViewDragsItsContainerWithinBounds) {
     // A 100 x 100 view over 100 x 300 of content: the container's y runs -200..0.
     const struct {
