@@ -32,6 +32,7 @@
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
+#include "scripting/LuaNumberCasts.h"
 #include "scripting/LuaObjectConversions.h"
 #include "scripting/LuaRecordConversions.h"
 #include "scripting/LuaValueConversions.h"
@@ -47,26 +48,36 @@ namespace bindings {
 // ---- Readers
 
 inline bool readArgument(lua_State* L, int index, bool* out) { return luaconv_read_bool(L, index, out); }
-inline bool readArgument(lua_State* L, int index, int32_t* out) { return luaconv_read_int32(L, index, out); }
-inline bool readArgument(lua_State* L, int index, uint32_t* out) { return luaconv_read_uint32(L, index, out); }
-inline bool readArgument(lua_State* L, int index, long* out) { return luaconv_read_long(L, index, out); }
-inline bool readArgument(lua_State* L, int index, unsigned long* out) { return luaconv_read_ulong(L, index, out); }
-inline bool readArgument(lua_State* L, int index, double* out) { return luaconv_read_number(L, index, out); }
-inline bool readArgument(lua_State* L, int index, float* out) {
-    double value;
-    if (!luaconv_read_number(L, index, &value)) return false;
-    *out = static_cast<float>(value);
-    return true;
+
+// A number argument: a number or a numeric text (luaconv_read_number), turned
+// into the parameter's type by numberAs.
+template <class T>
+inline constexpr bool kNumberArgument = std::is_enum_v<T> || (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+
+// The conversion of each number type: floating types as they are; int32 and
+// uint32 (and unsigned long) their low 32 bits; long the low 32 bits with the
+// sign of the truncation; the other whole-number types and enumerations the
+// long value narrowed (wrapping past the type's range). Never a bare cast of a
+// double: NaN and huge values go through the checked truncation.
+template <class T>
+T numberAs(double value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(value);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        return luaconv::wrapToInt32(value);
+    } else if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, unsigned long>) {
+        return static_cast<T>(luaconv::wrapToUInt32(value));
+    } else {
+        return static_cast<T>(luaconv::wrapToLong(value));
+    }
 }
 
-// The other whole-number types and enumerations: through the long reader's
-// checked conversion, then narrowed (wrapping past the type's range).
 template <class T>
-    requires(std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>))
+    requires kNumberArgument<T>
 bool readArgument(lua_State* L, int index, T* out) {
-    long value;
-    if (!luaconv_read_long(L, index, &value)) return false;
-    *out = static_cast<T>(value);
+    double value;
+    if (!luaconv_read_number(L, index, &value)) return false;
+    *out = numberAs<T>(value);
     return true;
 }
 

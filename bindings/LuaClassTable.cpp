@@ -35,11 +35,16 @@ struct MethodDescriptor {
     const void* selfMetatables[4];
 };
 
-void pushMethod(lua_State* L, const Method& row, const char* classLuaName) {
+// Stores the row under its name in the table at the top. A row of one form is
+// the form's own function (MethodForm::call), any other dispatchMethod; both
+// take the descriptor and the class's metatable (at classMetatable) as upvalues.
+void pushMethod(lua_State* L, const Method& row, const char* classLuaName, int classMetatable) {
     lua_pushstring(L, row.name);
     auto* descriptor = static_cast<MethodDescriptor*>(lua_newuserdata(L, sizeof(MethodDescriptor)));
     *descriptor = MethodDescriptor{&row, classLuaName, {}};
-    lua_pushcclosure(L, &dispatchMethod, 1);
+    lua_pushvalue(L, classMetatable);
+    const lua_CFunction function = row.forms.size() == 1 && row.forms[0].call ? row.forms[0].call : &dispatchMethod;
+    lua_pushcclosure(L, function, 2);
     lua_rawset(L, -3);
 }
 
@@ -82,9 +87,15 @@ void registerEntry(lua_State* L, const ClassEntry& entry) {
     const std::span<const Method> generated = generatedMethods(entry.luaName);
     if (!entry.methods.empty() || !generated.empty()) {
         tolua_beginmodule(L, name.shortName.c_str());
+        luaL_getmetatable(L, entry.luaName);
+        const int classMetatable = lua_gettop(L);
+        lua_pushvalue(L, -2);
         // Generated rows first: a hand-written row of the same name replaces its generated one.
-        for (const Method& row : generated) pushMethod(L, row, entry.luaName);
-        for (const Method& row : entry.methods) pushMethod(L, withGeneratedForms(row, generated), entry.luaName);
+        for (const Method& row : generated) pushMethod(L, row, entry.luaName, classMetatable);
+        for (const Method& row : entry.methods) {
+            pushMethod(L, withGeneratedForms(row, generated), entry.luaName, classMetatable);
+        }
+        lua_pop(L, 2);
         tolua_endmodule(L);
     }
     if (inTable) tolua_endmodule(L);
@@ -137,12 +148,14 @@ int callInherited(lua_State* L, const char* method, const char* classLuaName) {
 }
 
 // Whether the value at index 1 is a userdata of the descriptor's Lua type: its
-// metatable compared with those seen before, else tolua++'s test (remembered
-// when it passes and a slot is free).
+// metatable compared with the class's and those seen before, else tolua++'s
+// test (remembered when it passes and a slot is free).
 bool selfIsOfType(lua_State* L, MethodDescriptor* descriptor) {
     if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return false;
+    const bool classMetatable = lua_rawequal(L, -1, lua_upvalueindex(2)) != 0;
     const void* metatable = lua_topointer(L, -1);
     lua_pop(L, 1);
+    if (classMetatable) return true;
     for (const void* known : descriptor->selfMetatables) {
         if (known == metatable) return true;
         if (!known) break;
@@ -188,7 +201,7 @@ int dispatchToForms(lua_State* L) {
             void* formSelf = nullptr;
             if (!form.classFunction) {
                 if (!selfRead) {
-                    self = selfIsOfType(L, descriptor) ? tolua_tousertype(L, 1, nullptr) : nullptr;
+                    self = selfIsOfType(L, descriptor) ? detail::storedAddress(L, 1) : nullptr;
                     if (!self) {
                         methodLuaName(*descriptor, name, sizeof name);
                         return luaL_error(L, "invalid 'self' in function '%s'", name);
@@ -217,6 +230,15 @@ int dispatchToForms(lua_State* L) {
 }  // namespace
 
 int dispatchMethod(lua_State* L) { return guarded(L, &dispatchToForms); }
+
+bool selfMetatableKnown(lua_State* L, const void* metatable) {
+    const auto* descriptor = static_cast<const MethodDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
+    for (const void* known : descriptor->selfMetatables) {
+        if (known == metatable) return true;
+        if (!known) break;
+    }
+    return false;
+}
 
 void addClassFunctions(lua_State* L, const char* luaName, std::span<const ClassFunction> functions) {
     if (!L) return;

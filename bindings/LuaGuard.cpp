@@ -1,25 +1,24 @@
 #include "bindings/LuaGuard.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 
 namespace bindings {
 
-int guarded(lua_State* L, lua_CFunction body) {
-    char what[200] = "";
-    bool outOfMemory = false;
-    try {
-        return body(L);
-    } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-    } catch (const std::exception& e) {
-        std::snprintf(what, sizeof what, "%s", e.what());
-    }
-    // The exception object is gone by now: nothing is left to unwind.
-    if (outOfMemory) return luaL_error(L, "not enough memory");
-    return luaL_error(L, "%s", what);
+namespace detail {
+
+void describeException(CaughtException* caught, const std::exception& e) {
+    caught->outOfMemory = false;
+    std::snprintf(caught->what, sizeof caught->what, "%s", e.what());
 }
+
+int raiseCaught(lua_State* L, const CaughtException& caught) {
+    if (caught.outOfMemory) return luaL_error(L, "not enough memory");
+    return luaL_error(L, "%s", caught.what);
+}
+
+}  // namespace detail
+
+int guarded(lua_State* L, lua_CFunction body) { return detail::runGuarded(L, body); }
 
 namespace {
 

@@ -54,6 +54,7 @@
 #include <utility>
 
 #include "bindings/LuaArguments.h"
+#include "bindings/LuaGuard.h"
 #include "engine/renderer/RenderRecords.h"
 
 namespace bindings {
@@ -66,6 +67,9 @@ struct MethodForm {
     // calls, pushes the result: the count of results, or -1 when an argument
     // could not be read (nothing pushed, the stack unchanged).
     int (*invoke)(lua_State* L, void* self, int argc, bool exact) = nullptr;
+    // The whole script function of a row made of this form alone: the same
+    // checks, errors and results as dispatchMethod, without the form search.
+    lua_CFunction call = nullptr;
 
     bool takes(int argc) const { return argc >= minArgc && argc <= maxArgc; }
 };
@@ -74,6 +78,16 @@ struct Method {
     const char* name;               // the Lua method name ("addChild")
     std::vector<MethodForm> forms;  // tried in order
 };
+
+// The lua_CFunction behind every registered method of more than one form (and
+// the full path of a one-form row's own function, MethodForm::call). Its
+// upvalues (bindings/LuaClassTable.cpp): 1 the method's descriptor (the row,
+// the Lua type of self, the metatables already found to be of that type), 2
+// the metatable of the row's class.
+int dispatchMethod(lua_State* L);
+// Whether the method being called (upvalue 1) has found metatable to be of
+// its class: that of a subclass met before.
+bool selfMetatableKnown(lua_State* L, const void* metatable);
 
 // Non-Ref bases that engine classes take as a second base: their members are
 // bound through the object's class (methodOf), never by a cast from the
@@ -88,22 +102,23 @@ namespace detail {
 template <class F>
 struct Signature;
 
-// Member functions: self is the class.
+// Member functions: self is the class. call takes self as the class already
+// (invoke turns the stored address into it once).
 template <class R, class C, class... A>
 struct Signature<R (C::*)(A...)> {
     using Result = R;
     using Self = C;
     using Args = std::tuple<A...>;
     template <auto F, class... V>
-    static R call(void* self, V&&... args) {
-        return (objectFromUserdata<C>(self)->*F)(std::forward<V>(args)...);
+    static R call(C* self, V&&... args) {
+        return (self->*F)(std::forward<V>(args)...);
     }
 };
 template <class R, class C, class... A>
 struct Signature<R (C::*)(A...) const> : Signature<R (C::*)(A...)> {
     template <auto F, class... V>
-    static R call(void* self, V&&... args) {
-        return (static_cast<const C*>(objectFromUserdata<C>(self))->*F)(std::forward<V>(args)...);
+    static R call(C* self, V&&... args) {
+        return (static_cast<const C*>(self)->*F)(std::forward<V>(args)...);
     }
 };
 template <class R, class C, class... A>
@@ -134,8 +149,8 @@ struct SelfFirst<R (*)(C*, A...)> {
     using Self = C;
     using Args = std::tuple<A...>;
     template <auto F, class... V>
-    static R call(void* self, V&&... args) {
-        return F(objectFromUserdata<C>(self), std::forward<V>(args)...);
+    static R call(C* self, V&&... args) {
+        return F(self, std::forward<V>(args)...);
     }
 };
 
@@ -159,11 +174,9 @@ template <class Bound, class S>
 struct BoundSelf : S {
     using Self = Bound;
     template <auto F, class... V>
-    static typename S::Result call(void* self, V&&... args) {
-        Bound* object = objectFromUserdata<Bound>(self);
-        using Base = typename S::Self;
-        Base* base = object;
-        return S::template call<F>(static_cast<void*>(base), std::forward<V>(args)...);
+    static typename S::Result call(Bound* object, V&&... args) {
+        typename S::Self* base = object;
+        return S::template call<F>(base, std::forward<V>(args)...);
     }
 };
 
@@ -171,33 +184,45 @@ template <class T>
 using Stored = typename ArgumentStorage<T>::type;
 
 template <class T>
-bool readOne(lua_State* L, int index, T* out, bool exact) {
-    if constexpr (std::is_floating_point_v<T>) {
-        // A number is read as it is, which is all the reader's conversion does to one.
-        if (lua_type(L, index) == LUA_TNUMBER) {
-            *out = static_cast<T>(lua_tonumber(L, index));
-            return true;
+inline bool readOne(lua_State* L, int index, T* out, bool exact) {
+    if constexpr (kNumberArgument<T>) {
+        // The reader's rule (luaconv_read_number, then numberAs) without its
+        // calls: lua_tonumber gives 0 for anything that is not a number or a
+        // numeric text, so only a 0 needs a second look.
+        lua_Number value;
+        if (exact) {
+            if (lua_type(L, index) != LUA_TNUMBER) return false;
+            value = lua_tonumber(L, index);
+        } else {
+            value = lua_tonumber(L, index);
+            if (value == 0 && !lua_isnumber(L, index)) return false;
         }
-        if (exact) return false;
+        *out = numberAs<T>(value);
+        return true;
+    } else {
+        if (exact && !argumentIsExact<T>(L, index)) return false;
+        return readArgument(L, index, out);
     }
-    if (exact && !argumentIsExact<T>(L, index)) return false;
-    return readArgument(L, index, out);
 }
 
 template <auto F, class S, auto... D, std::size_t... I>
-int invoke(lua_State* L, void* self, int argc, bool exact, std::index_sequence<I...>) {
+int invoke(lua_State* L, void* stored, int argc, bool exact, std::index_sequence<I...>) {
     (void)L;
     (void)argc;
     (void)exact;
     using Args = typename S::Args;
+    using Self = typename S::Self;
     constexpr std::size_t count = sizeof...(I);
     constexpr std::size_t firstDefault = count - sizeof...(D);
     static_assert((std::is_trivially_destructible_v<Stored<std::tuple_element_t<I, Args>>> && ...),
                   "argument storage must not need destruction: reads may raise Lua errors");
-    // Self is judged by the object's own class, not by the Lua type it carries;
-    // it stays the stored Ref address, which the call casts from.
-    if constexpr (std::is_base_of_v<engine::Ref, typename S::Self>) {
-        if (self && !objectFromUserdata<typename S::Self>(self)) return -1;
+    // Self is judged by the object's own class, not by the Lua type it carries.
+    std::add_pointer_t<Self> self = nullptr;
+    if constexpr (!std::is_void_v<Self>) {
+        self = objectFromUserdata<Self>(stored);
+        if (!self) return -1;
+    } else {
+        (void)stored;
     }
     std::tuple<Stored<std::tuple_element_t<I, Args>>...> values{};
     [&]<std::size_t... J>(std::index_sequence<J...>) {
@@ -217,15 +242,51 @@ int invoke(lua_State* L, void* self, int argc, bool exact, std::index_sequence<I
 }
 
 template <auto F, class S, auto... D>
-int invokeForm(lua_State* L, void* self, int argc, bool exact) {
+[[gnu::noinline]] int invokeForm(lua_State* L, void* self, int argc, bool exact) {
     return invoke<F, S, D...>(L, self, argc, exact, std::make_index_sequence<std::tuple_size_v<typename S::Args>>{});
+}
+
+// The address stored in the full userdata at index (the caller has checked its
+// type): null for a dead object.
+inline void* storedAddress(lua_State* L, int index) { return *static_cast<void**>(lua_touserdata(L, index)); }
+
+// Self's stored address when argument 1 is a full userdata carrying the
+// metatable of the row's class (upvalue 2) or one the method has already found
+// to be of a subclass; null otherwise, the full path then judging self.
+[[gnu::always_inline]] inline void* quickSelf(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return nullptr;
+    const bool known = lua_rawequal(L, -1, lua_upvalueindex(2)) || selfMetatableKnown(L, lua_topointer(L, -1));
+    lua_settop(L, -2);
+    return known ? storedAddress(L, 1) : nullptr;
+}
+
+// A row of this one form as a script function of its own: the count, self and
+// the arguments (read with conversions: with one form the exact pass changes
+// nothing) checked as the full path checks them, without its form search. Any
+// call it does not answer goes to the full path (dispatchMethod), which
+// answers it again or raises its error.
+template <auto F, class S, auto... D>
+[[gnu::always_inline]] inline int quickCall(lua_State* L) {
+    constexpr int count = static_cast<int>(std::tuple_size_v<typename S::Args>);
+    constexpr int least = count - static_cast<int>(sizeof...(D));
+    const int argc = lua_gettop(L) - 1;
+    if (argc >= least && argc <= count) {
+        void* self = nullptr;
+        if constexpr (!std::is_void_v<typename S::Self>) self = quickSelf(L);
+        if (self || std::is_void_v<typename S::Self>) {
+            const int results = invokeForm<F, S, D...>(L, self, argc, false);
+            if (results >= 0) return results;
+        }
+    }
+    return dispatchMethod(L);
 }
 
 template <auto F, class S, auto... D>
 constexpr MethodForm makeForm(bool classFunction) {
     constexpr int count = static_cast<int>(std::tuple_size_v<typename S::Args>);
     static_assert(sizeof...(D) <= static_cast<std::size_t>(count), "more defaults than parameters");
-    return MethodForm{count - static_cast<int>(sizeof...(D)), count, classFunction, &invokeForm<F, S, D...>};
+    return MethodForm{count - static_cast<int>(sizeof...(D)), count, classFunction, &invokeForm<F, S, D...>,
+                      &guardedCall<&quickCall<F, S, D...>>};
 }
 
 }  // namespace detail
@@ -255,6 +316,8 @@ constexpr MethodForm methodOf() {
 // A class function: a static member or free function; no self.
 template <auto F, auto... D>
 constexpr MethodForm classFunction() {
+    static_assert(std::is_void_v<typename detail::Signature<decltype(F)>::Self>,
+                  "a class function is a static member or a free function");
     return detail::makeForm<F, detail::Signature<decltype(F)>, D...>(true);
 }
 
@@ -264,10 +327,5 @@ template <class Sig, class C>
 constexpr auto overload(Sig C::*member) {
     return member;
 }
-
-// The lua_CFunction behind every registered method. Its one upvalue is the
-// method's descriptor (bindings/LuaClassTable.cpp): the row, the Lua type of
-// self and the metatables already found to be of that type.
-int dispatchMethod(lua_State* L);
 
 }  // namespace bindings

@@ -32,6 +32,13 @@ inline int32_t wrapToInt32(double v) {
 inline uint32_t wrapToUInt32(double v) {
     return static_cast<uint32_t>(static_cast<uint64_t>(truncToInt64(v)));
 }
+// The low 32 bits, read as signed when the truncation is negative (-1 stays -1,
+// 2^32 - 1 stays 4294967295, -2^32 - 1 gives -1).
+inline long wrapToLong(double v) {
+    const int64_t t = truncToInt64(v);
+    const uint32_t bits = static_cast<uint32_t>(static_cast<uint64_t>(t));
+    return t < 0 ? static_cast<long>(static_cast<int32_t>(bits)) : static_cast<long>(bits);
+}
 
 // Truncated toward zero and clamped to the signed 32-bit range.
 inline int32_t clampToInt32(double v) { return platform::truncToInt(v); }

@@ -327,11 +327,7 @@ bool luaconv_read_ushort(lua_State* L, int index, unsigned short* out, const cha
 }
 
 bool luaconv_read_long(lua_State* L, int index, long* out, const char*) {
-    return readConverted(L, index, out, [](double v) {
-        int64_t t = truncToInt64(v);
-        uint32_t bits = static_cast<uint32_t>(static_cast<uint64_t>(t));
-        return t < 0 ? static_cast<long>(static_cast<int32_t>(bits)) : static_cast<long>(bits);
-    });
+    return readConverted(L, index, out, wrapToLong);
 }
 
 bool luaconv_read_ulong(lua_State* L, int index, unsigned long* out, const char*) {

@@ -135,6 +135,37 @@ TEST_F(GeneratedRowTest, SelfIsCheckedAfterItsTypeWasSeen) {
     node->release();
 }
 
+// A one-form row reads its numbers inline: it takes exactly what the shared
+// number reader takes, with the same value.
+TEST_F(GeneratedRowTest, InlineNumberReadMatchesTheReader) {
+    ASSERT_EQ(run("n = cc.Node:create()"), "");
+    const char* const values[] = {"0", "-0", "2.5", "-1e300", "0/0", "'3'", "' 0x10 '", "'0'", "'1e2'",
+                                  "'nan'", "''", "'abc'", "true", "false", "nil", "{}", "n"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(luaL_dostring(L, (std::string("return ") + value).c_str()), 0);
+        double read = 0;
+        const bool reads = bindings::readArgument(L, lua_gettop(L), &read);
+        lua_pop(L, 1);
+        ASSERT_EQ(run("n:setScaleX(7)"), "");
+        const std::string result = run(std::string("n:setScaleX(") + value + ")");
+        if (!reads) {
+            EXPECT_TRUE(result.ends_with("invalid arguments in function 'lua_engine_Node_setScaleX'")) << result;
+            continue;
+        }
+        EXPECT_EQ(result, "");
+        lua_getglobal(L, "n");
+        auto* node = static_cast<engine::Node*>(static_cast<engine::Ref*>(tolua_tousertype(L, -1, nullptr)));
+        lua_pop(L, 1);
+        const float expected = static_cast<float>(read);
+        if (expected != expected) {
+            EXPECT_NE(node->getScaleX(), node->getScaleX());
+        } else {
+            EXPECT_EQ(node->getScaleX(), expected);
+        }
+    }
+}
+
 // Counts the script functions the handler registry holds.
 constexpr char kHandlerCount[] =
     "(function() local n = 0 for _ in pairs(debug.getregistry().toluafix_refid_function_mapping or {}) do "
