@@ -1113,16 +1113,21 @@ TEST_F(NodeDrawingTest, ExtensionScrollViewClipsItsContainer) {
         const char* what;
         float parentScale;
         Vec2 position;
+        bool clipping;
         std::vector<std::string> trace;
     };
     const Case cases[] = {
-        {"at its place", 1, {10, 20}, {"enable", "scissor 10 20 50 40", "draw", "disable"}},
-        {"under a scaled parent", 2, {10, 20}, {"enable", "scissor 20 40 100 80", "draw", "disable"}},
+        {"at its place", 1, {10, 20}, true, {"enable", "scissor 10 20 50 40", "draw", "disable"}},
+        {"under a scaled parent", 2, {10, 20}, true, {"enable", "scissor 20 40 100 80", "draw", "disable"}},
+        {"not clipping to bounds", 1, {10, 20}, false, {"draw"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gl.clear();
         auto* view = extension::ScrollView::create(Size(50, 40));
+        EXPECT_TRUE(view->isClippingToBounds());
+        view->setClippingToBounds(c.clipping);
+        EXPECT_EQ(view->isClippingToBounds(), c.clipping);
         view->setPosition(c.position);
         Sprite* content = Sprite::createWithTexture(texture());
         content->setScale(100);   // far larger than the view
