@@ -1120,6 +1120,7 @@ const Method kcc_EventMethods[] = {
     {"getType", {method<static_cast<engine::Event::Type (::engine::Event::*)() const>(&::engine::Event::getType)>()}},
     {"stopPropagation", {method<static_cast<void (::engine::Event::*)()>(&::engine::Event::stopPropagation)>()}},
     {"isStopped", {method<static_cast<bool (::engine::Event::*)() const>(&::engine::Event::isStopped)>()}},
+    {"getCurrentTarget", {method<static_cast<engine::Node * (::engine::Event::*)() const>(&::engine::Event::getCurrentTarget)>()}},
 };
 const Method kcc_EventCustomMethods[] = {
     {"getEventName", {method<static_cast<const std::basic_string<char> & (::engine::EventCustom::*)() const>(&::engine::EventCustom::getEventName)>()}},
@@ -3367,6 +3368,7 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Event", "getType", nullptr},
     {"cc.Event", "stopPropagation", nullptr},
     {"cc.Event", "isStopped", nullptr},
+    {"cc.Event", "getCurrentTarget", nullptr},
     {"cc.EventCustom", "getEventName", nullptr},
     {"cc.EventCustom", "setUserData", "'void *' is not an object scripts know"},
     {"cc.EventCustom", "getUserData", "returns 'void *', not an object scripts know"},
