@@ -40,6 +40,13 @@ int getInstance(lua_State* L) {
     return 1;
 }
 
+// A class function: stops every sound and drops the singleton; the next
+// getInstance makes a new one. Any arguments (the class table) are ignored.
+int destroyInstance(lua_State*) {
+    SimpleAudioEngine::destroyInstance();
+    return 0;
+}
+
 int preloadMusic(lua_State* L) {
     SimpleAudioEngine* a = self(L, "cc.SimpleAudioEngine:preloadMusic", 1, 1);
     a->preloadBackgroundMusic(stringArg(L, 2));
@@ -164,6 +171,7 @@ int unloadEffect(lua_State* L) {
 
 const luaL_Reg kMethods[] = {
     {"getInstance", getInstance},
+    {"destroyInstance", destroyInstance},
     {"preloadMusic", preloadMusic},
     {"playMusic", playMusic},
     {"stopMusic", stopMusic},

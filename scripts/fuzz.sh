@@ -57,7 +57,7 @@ memory_limit() {
   case "$1" in
     skeleton_json|skeleton_atlas|image_decode|animation_json|shader_source|sound_decode|tile_map_image|update_manifest|\
     material_file|image_geometry|gl_table_buffers|xhr_reply|websocket_session|websocket_address|\
-    label_layout|file_server_uploads|particle_file)
+    label_layout|file_server_uploads|particle_file|property_list)
       echo 256 ;;
     tmx_map|properties_text|obj_model|navmesh_files|bmfont_file) echo 384 ;;
     *) echo 2048 ;;

@@ -12,8 +12,10 @@
 #include "engine/label/Label.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/ui/AbstractCheckButton.h"
 #include "engine/ui/Boxes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -59,22 +61,26 @@ void ccui_LoadingBar_loadTexture_13_1(::engine::ui::LoadingBar* self, const std:
 void ccui_Layout_setBackGroundImage_14_1(::engine::ui::Layout* self, const std::basic_string<char> & a0) { return self->setBackGroundImage(a0); }
 engine::ui::CheckBox * ccui_CheckBox_create_15_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, const std::basic_string<char> & a2, const std::basic_string<char> & a3, const std::basic_string<char> & a4) { return ::engine::ui::CheckBox::create(a0, a1, a2, a3, a4); }
 engine::ui::CheckBox * ccui_CheckBox_create_16_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::ui::CheckBox::create(a0, a1); }
-engine::ui::RadioButton * ccui_RadioButton_create_17_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, const std::basic_string<char> & a2, const std::basic_string<char> & a3, const std::basic_string<char> & a4) { return ::engine::ui::RadioButton::create(a0, a1, a2, a3, a4); }
-engine::ui::RadioButton * ccui_RadioButton_create_18_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::ui::RadioButton::create(a0, a1); }
-engine::ui::Slider * ccui_Slider_create_19_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::ui::Slider::create(a0, a1); }
-void ccui_Slider_loadBarTexture_20_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadBarTexture(a0); }
-void ccui_Slider_loadProgressBarTexture_21_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadProgressBarTexture(a0); }
-void ccui_Slider_loadSlidBallTextures_22_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextures(a0); }
-void ccui_Slider_loadSlidBallTextures_23_2(::engine::ui::Slider* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->loadSlidBallTextures(a0, a1); }
-void ccui_Slider_loadSlidBallTextures_24_3(::engine::ui::Slider* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1, const std::basic_string<char> & a2) { return self->loadSlidBallTextures(a0, a1, a2); }
-void ccui_Slider_loadSlidBallTextureNormal_25_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextureNormal(a0); }
-void ccui_Slider_loadSlidBallTexturePressed_26_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTexturePressed(a0); }
-void ccui_Slider_loadSlidBallTextureDisabled_27_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextureDisabled(a0); }
-void ccui_ListView_scrollToItem_28_3(::engine::ui::ListView* self, int a0, const engine::Vec2 & a1, const engine::Vec2 & a2) { return self->scrollToItem(a0, a1, a2); }
-engine::ui::ImageView * ccui_ImageView_create_29_1(const std::basic_string<char> & a0) { return ::engine::ui::ImageView::create(a0); }
-void ccui_ImageView_loadTexture_30_1(::engine::ui::ImageView* self, const std::basic_string<char> & a0) { return self->loadTexture(a0); }
-engine::ui::EditBox * ccui_EditBox_create_31_1(const engine::Size & a0) { return ::engine::ui::EditBox::create(a0); }
-engine::ui::EditBox * ccui_EditBox_create_32_2(const engine::Size & a0, const std::basic_string<char> & a1) { return ::engine::ui::EditBox::create(a0, a1); }
+void ccui_CheckBox_loadTextureBackGround_17_1(::engine::ui::CheckBox* self, const std::basic_string<char> & a0) { return self->loadTextureBackGround(a0); }
+void ccui_CheckBox_loadTextureBackGroundDisabled_18_1(::engine::ui::CheckBox* self, const std::basic_string<char> & a0) { return self->loadTextureBackGroundDisabled(a0); }
+void ccui_CheckBox_loadTextureFrontCross_19_1(::engine::ui::CheckBox* self, const std::basic_string<char> & a0) { return self->loadTextureFrontCross(a0); }
+void ccui_CheckBox_loadTextureFrontCrossDisabled_20_1(::engine::ui::CheckBox* self, const std::basic_string<char> & a0) { return self->loadTextureFrontCrossDisabled(a0); }
+engine::ui::RadioButton * ccui_RadioButton_create_21_5(const std::basic_string<char> & a0, const std::basic_string<char> & a1, const std::basic_string<char> & a2, const std::basic_string<char> & a3, const std::basic_string<char> & a4) { return ::engine::ui::RadioButton::create(a0, a1, a2, a3, a4); }
+engine::ui::RadioButton * ccui_RadioButton_create_22_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::ui::RadioButton::create(a0, a1); }
+engine::ui::Slider * ccui_Slider_create_23_2(const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return ::engine::ui::Slider::create(a0, a1); }
+void ccui_Slider_loadBarTexture_24_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadBarTexture(a0); }
+void ccui_Slider_loadProgressBarTexture_25_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadProgressBarTexture(a0); }
+void ccui_Slider_loadSlidBallTextures_26_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextures(a0); }
+void ccui_Slider_loadSlidBallTextures_27_2(::engine::ui::Slider* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1) { return self->loadSlidBallTextures(a0, a1); }
+void ccui_Slider_loadSlidBallTextures_28_3(::engine::ui::Slider* self, const std::basic_string<char> & a0, const std::basic_string<char> & a1, const std::basic_string<char> & a2) { return self->loadSlidBallTextures(a0, a1, a2); }
+void ccui_Slider_loadSlidBallTextureNormal_29_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextureNormal(a0); }
+void ccui_Slider_loadSlidBallTexturePressed_30_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTexturePressed(a0); }
+void ccui_Slider_loadSlidBallTextureDisabled_31_1(::engine::ui::Slider* self, const std::basic_string<char> & a0) { return self->loadSlidBallTextureDisabled(a0); }
+void ccui_ListView_scrollToItem_32_3(::engine::ui::ListView* self, int a0, const engine::Vec2 & a1, const engine::Vec2 & a2) { return self->scrollToItem(a0, a1, a2); }
+engine::ui::ImageView * ccui_ImageView_create_33_1(const std::basic_string<char> & a0) { return ::engine::ui::ImageView::create(a0); }
+void ccui_ImageView_loadTexture_34_1(::engine::ui::ImageView* self, const std::basic_string<char> & a0) { return self->loadTexture(a0); }
+engine::ui::EditBox * ccui_EditBox_create_35_1(const engine::Size & a0) { return ::engine::ui::EditBox::create(a0); }
+engine::ui::EditBox * ccui_EditBox_create_36_2(const engine::Size & a0, const std::basic_string<char> & a1) { return ::engine::ui::EditBox::create(a0, a1); }
 
 const Method kccui_WidgetMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::Widget * (*)()>(&::engine::ui::Widget::create)>()}},
@@ -295,6 +301,8 @@ const Method kccui_Scale9SpriteMethods[] = {
     {"setScale9Enabled", {method<static_cast<void (::engine::ui::Scale9Sprite::*)(bool)>(&::engine::ui::Scale9Sprite::setScale9Enabled)>()}},
     {"isScale9Enabled", {method<static_cast<bool (::engine::ui::Scale9Sprite::*)() const>(&::engine::ui::Scale9Sprite::isScale9Enabled)>()}},
     {"setSpriteFrame", {method<static_cast<void (::engine::ui::Scale9Sprite::*)(engine::SpriteFrame *)>(&::engine::ui::Scale9Sprite::setSpriteFrame)>()}},
+    {"setState", {method<static_cast<void (::engine::ui::Scale9Sprite::*)(engine::ui::Scale9Sprite::State)>(&::engine::ui::Scale9Sprite::setState)>()}},
+    {"getState", {method<static_cast<engine::ui::Scale9Sprite::State (::engine::ui::Scale9Sprite::*)() const>(&::engine::ui::Scale9Sprite::getState)>()}},
     {"setPreferredSize", {method<static_cast<void (::engine::ui::Scale9Sprite::*)(const engine::Size &)>(&::engine::ui::Scale9Sprite::setPreferredSize)>()}},
     {"getPreferredSize", {method<static_cast<const engine::Size & (::engine::ui::Scale9Sprite::*)() const>(&::engine::ui::Scale9Sprite::getPreferredSize)>()}},
     {"draw", {method<static_cast<void (::engine::ui::Scale9Sprite::*)(engine::Renderer *, const engine::Mat4 &, unsigned int)>(&::engine::ui::Scale9Sprite::draw)>()}},
@@ -312,9 +320,13 @@ const Method kccui_HelperMethods[] = {
 const Method kccui_CheckBoxMethods[] = {
     {"create", {classFunction<static_cast<engine::ui::CheckBox * (*)()>(&::engine::ui::CheckBox::create)>(), classFunction<&ccui_CheckBox_create_16_2>(), classFunction<static_cast<engine::ui::CheckBox * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::CheckBox::create)>(), classFunction<&ccui_CheckBox_create_15_5>(), classFunction<static_cast<engine::ui::CheckBox * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::CheckBox::create)>()}},
     {"addEventListener", {method<static_cast<void (::engine::ui::CheckBox::*)(const std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)> &)>(&::engine::ui::CheckBox::addEventListener)>()}},
+    {"loadTextureBackGround", {method<&ccui_CheckBox_loadTextureBackGround_17_1>(), methodOf<::engine::ui::CheckBox, static_cast<void (::engine::ui::AbstractCheckButton::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::AbstractCheckButton::loadTextureBackGround)>()}},
+    {"loadTextureBackGroundDisabled", {method<&ccui_CheckBox_loadTextureBackGroundDisabled_18_1>(), methodOf<::engine::ui::CheckBox, static_cast<void (::engine::ui::AbstractCheckButton::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::AbstractCheckButton::loadTextureBackGroundDisabled)>()}},
+    {"loadTextureFrontCross", {method<&ccui_CheckBox_loadTextureFrontCross_19_1>(), methodOf<::engine::ui::CheckBox, static_cast<void (::engine::ui::AbstractCheckButton::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::AbstractCheckButton::loadTextureFrontCross)>()}},
+    {"loadTextureFrontCrossDisabled", {method<&ccui_CheckBox_loadTextureFrontCrossDisabled_20_1>(), methodOf<::engine::ui::CheckBox, static_cast<void (::engine::ui::AbstractCheckButton::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::AbstractCheckButton::loadTextureFrontCrossDisabled)>()}},
 };
 const Method kccui_RadioButtonMethods[] = {
-    {"create", {classFunction<static_cast<engine::ui::RadioButton * (*)()>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_18_2>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_17_5>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>()}},
+    {"create", {classFunction<static_cast<engine::ui::RadioButton * (*)()>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_22_2>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>(), classFunction<&ccui_RadioButton_create_21_5>(), classFunction<static_cast<engine::ui::RadioButton * (*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::RadioButton::create)>()}},
     {"addEventListener", {method<static_cast<void (::engine::ui::RadioButton::*)(const std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)> &)>(&::engine::ui::RadioButton::addEventListener)>()}},
     {"getGroup", {method<static_cast<engine::ui::RadioButtonGroup * (::engine::ui::RadioButton::*)() const>(&::engine::ui::RadioButton::getGroup)>()}},
 };
@@ -333,13 +345,13 @@ const Method kccui_RadioButtonGroupMethods[] = {
     {"addEventListener", {method<static_cast<void (::engine::ui::RadioButtonGroup::*)(const std::function<void (engine::ui::RadioButton *, int, engine::ui::RadioButtonGroup::EventType)> &)>(&::engine::ui::RadioButtonGroup::addEventListener)>()}},
 };
 const Method kccui_SliderMethods[] = {
-    {"create", {classFunction<static_cast<engine::ui::Slider * (*)()>(&::engine::ui::Slider::create)>(), classFunction<&ccui_Slider_create_19_2>(), classFunction<static_cast<engine::ui::Slider * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::create)>()}},
-    {"loadBarTexture", {method<&ccui_Slider_loadBarTexture_20_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadBarTexture)>()}},
-    {"loadProgressBarTexture", {method<&ccui_Slider_loadProgressBarTexture_21_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadProgressBarTexture)>()}},
-    {"loadSlidBallTextures", {method<&ccui_Slider_loadSlidBallTextures_22_1>(), method<&ccui_Slider_loadSlidBallTextures_23_2>(), method<&ccui_Slider_loadSlidBallTextures_24_3>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextures)>()}},
-    {"loadSlidBallTextureNormal", {method<&ccui_Slider_loadSlidBallTextureNormal_25_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextureNormal)>()}},
-    {"loadSlidBallTexturePressed", {method<&ccui_Slider_loadSlidBallTexturePressed_26_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTexturePressed)>()}},
-    {"loadSlidBallTextureDisabled", {method<&ccui_Slider_loadSlidBallTextureDisabled_27_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextureDisabled)>()}},
+    {"create", {classFunction<static_cast<engine::ui::Slider * (*)()>(&::engine::ui::Slider::create)>(), classFunction<&ccui_Slider_create_23_2>(), classFunction<static_cast<engine::ui::Slider * (*)(const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::create)>()}},
+    {"loadBarTexture", {method<&ccui_Slider_loadBarTexture_24_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadBarTexture)>()}},
+    {"loadProgressBarTexture", {method<&ccui_Slider_loadProgressBarTexture_25_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadProgressBarTexture)>()}},
+    {"loadSlidBallTextures", {method<&ccui_Slider_loadSlidBallTextures_26_1>(), method<&ccui_Slider_loadSlidBallTextures_27_2>(), method<&ccui_Slider_loadSlidBallTextures_28_3>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, const std::basic_string<char> &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextures)>()}},
+    {"loadSlidBallTextureNormal", {method<&ccui_Slider_loadSlidBallTextureNormal_29_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextureNormal)>()}},
+    {"loadSlidBallTexturePressed", {method<&ccui_Slider_loadSlidBallTexturePressed_30_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTexturePressed)>()}},
+    {"loadSlidBallTextureDisabled", {method<&ccui_Slider_loadSlidBallTextureDisabled_31_1>(), method<static_cast<void (::engine::ui::Slider::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::Slider::loadSlidBallTextureDisabled)>()}},
     {"getBarTexture", {method<static_cast<engine::Texture2D * (::engine::ui::Slider::*)() const>(&::engine::ui::Slider::getBarTexture)>()}},
     {"getProgressBarTexture", {method<static_cast<engine::Texture2D * (::engine::ui::Slider::*)() const>(&::engine::ui::Slider::getProgressBarTexture)>()}},
     {"getBallNormalTexture", {method<static_cast<engine::Texture2D * (::engine::ui::Slider::*)() const>(&::engine::ui::Slider::getBallNormalTexture)>()}},
@@ -483,7 +495,7 @@ const Method kccui_ListViewMethods[] = {
     {"getTopmostItemInCurrentView", {method<static_cast<engine::ui::Widget * (::engine::ui::ListView::*)() const>(&::engine::ui::ListView::getTopmostItemInCurrentView)>()}},
     {"getBottommostItemInCurrentView", {method<static_cast<engine::ui::Widget * (::engine::ui::ListView::*)() const>(&::engine::ui::ListView::getBottommostItemInCurrentView)>()}},
     {"jumpToItem", {method<static_cast<void (::engine::ui::ListView::*)(int, const engine::Vec2 &, const engine::Vec2 &)>(&::engine::ui::ListView::jumpToItem)>()}},
-    {"scrollToItem", {method<&ccui_ListView_scrollToItem_28_3>(), method<static_cast<void (::engine::ui::ListView::*)(int, const engine::Vec2 &, const engine::Vec2 &, float)>(&::engine::ui::ListView::scrollToItem)>()}},
+    {"scrollToItem", {method<&ccui_ListView_scrollToItem_32_3>(), method<static_cast<void (::engine::ui::ListView::*)(int, const engine::Vec2 &, const engine::Vec2 &, float)>(&::engine::ui::ListView::scrollToItem)>()}},
     {"setMagneticAllowedOutOfBoundary", {method<static_cast<void (::engine::ui::ListView::*)(bool)>(&::engine::ui::ListView::setMagneticAllowedOutOfBoundary)>()}},
     {"getMagneticAllowedOutOfBoundary", {method<static_cast<bool (::engine::ui::ListView::*)() const>(&::engine::ui::ListView::getMagneticAllowedOutOfBoundary)>()}},
     {"setContentSize", {method<static_cast<void (::engine::ui::ListView::*)(const engine::Size &)>(&::engine::ui::ListView::setContentSize)>()}},
@@ -505,13 +517,20 @@ const Method kccui_PageViewMethods[] = {
     {"setCustomScrollThreshold", {method<static_cast<void (::engine::ui::PageView::*)(float)>(&::engine::ui::PageView::setCustomScrollThreshold)>()}},
     {"getCustomScrollThreshold", {method<static_cast<float (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getCustomScrollThreshold)>()}},
     {"getInnerContainer", {method<static_cast<engine::ui::Layout * (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getInnerContainer)>()}},
+    {"setIndicatorEnabled", {method<static_cast<void (::engine::ui::PageView::*)(bool)>(&::engine::ui::PageView::setIndicatorEnabled)>()}},
+    {"getIndicatorEnabled", {method<static_cast<bool (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getIndicatorEnabled)>()}},
+    {"setIndicatorPosition", {method<static_cast<void (::engine::ui::PageView::*)(const engine::Vec2 &)>(&::engine::ui::PageView::setIndicatorPosition)>()}},
+    {"getIndicatorPosition", {method<static_cast<engine::Vec2 (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getIndicatorPosition)>()}},
+    {"setIndicatorSelectedIndexColor", {method<static_cast<void (::engine::ui::PageView::*)(const engine::Color3B &)>(&::engine::ui::PageView::setIndicatorSelectedIndexColor)>()}},
+    {"getIndicatorSelectedIndexColor", {method<static_cast<const engine::Color3B & (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getIndicatorSelectedIndexColor)>()}},
+    {"getIndicatorNode", {method<static_cast<engine::DrawNode * (::engine::ui::PageView::*)() const>(&::engine::ui::PageView::getIndicatorNode)>()}},
     {"setContentSize", {method<static_cast<void (::engine::ui::PageView::*)(const engine::Size &)>(&::engine::ui::PageView::setContentSize)>()}},
     {"addEventListener", {method<static_cast<void (::engine::ui::PageView::*)(const std::function<void (engine::Ref *, engine::ui::PageView::EventType)> &)>(&::engine::ui::PageView::addEventListener)>()}},
     {"interceptTouchEvent", {method<static_cast<void (::engine::ui::PageView::*)(engine::ui::Widget::TouchEventType, engine::ui::Widget *, engine::Touch *)>(&::engine::ui::PageView::interceptTouchEvent)>()}},
 };
 const Method kccui_ImageViewMethods[] = {
-    {"create", {classFunction<static_cast<engine::ui::ImageView * (*)()>(&::engine::ui::ImageView::create)>(), classFunction<&ccui_ImageView_create_29_1>(), classFunction<static_cast<engine::ui::ImageView * (*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::ImageView::create)>()}},
-    {"loadTexture", {method<&ccui_ImageView_loadTexture_30_1>(), method<static_cast<void (::engine::ui::ImageView::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::ImageView::loadTexture)>()}},
+    {"create", {classFunction<static_cast<engine::ui::ImageView * (*)()>(&::engine::ui::ImageView::create)>(), classFunction<&ccui_ImageView_create_33_1>(), classFunction<static_cast<engine::ui::ImageView * (*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::ImageView::create)>()}},
+    {"loadTexture", {method<&ccui_ImageView_loadTexture_34_1>(), method<static_cast<void (::engine::ui::ImageView::*)(const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::ImageView::loadTexture)>()}},
     {"getTexture", {method<static_cast<engine::Texture2D * (::engine::ui::ImageView::*)() const>(&::engine::ui::ImageView::getTexture)>()}},
     {"setTextureRect", {method<static_cast<void (::engine::ui::ImageView::*)(const engine::Rect &)>(&::engine::ui::ImageView::setTextureRect)>()}},
     {"setScale9Enabled", {method<static_cast<void (::engine::ui::ImageView::*)(bool)>(&::engine::ui::ImageView::setScale9Enabled)>()}},
@@ -547,7 +566,7 @@ const Method kccui_RelativeLayoutParameterMethods[] = {
     {"getRelativeToWidgetName", {method<static_cast<const std::basic_string<char> & (::engine::ui::RelativeLayoutParameter::*)() const>(&::engine::ui::RelativeLayoutParameter::getRelativeToWidgetName)>()}},
 };
 const Method kccui_EditBoxMethods[] = {
-    {"create", {classFunction<&ccui_EditBox_create_31_1>(), classFunction<&ccui_EditBox_create_32_2>(), classFunction<static_cast<engine::ui::EditBox * (*)(const engine::Size &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::EditBox::create)>()}},
+    {"create", {classFunction<&ccui_EditBox_create_35_1>(), classFunction<&ccui_EditBox_create_36_2>(), classFunction<static_cast<engine::ui::EditBox * (*)(const engine::Size &, const std::basic_string<char> &, engine::ui::TextureResType)>(&::engine::ui::EditBox::create)>()}},
     {"setText", {method<static_cast<void (::engine::ui::EditBox::*)(const std::basic_string<char> &)>(&::engine::ui::EditBox::setText)>()}},
     {"getText", {method<static_cast<const std::basic_string<char> & (::engine::ui::EditBox::*)() const>(&::engine::ui::EditBox::getText)>()}},
     {"setPlaceHolder", {method<static_cast<void (::engine::ui::EditBox::*)(const std::basic_string<char> &)>(&::engine::ui::EditBox::setPlaceHolder)>()}},
@@ -945,6 +964,8 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.Scale9Sprite", "setScale9Enabled", nullptr},
     {"ccui.Scale9Sprite", "isScale9Enabled", nullptr},
     {"ccui.Scale9Sprite", "setSpriteFrame", nullptr},
+    {"ccui.Scale9Sprite", "setState", nullptr},
+    {"ccui.Scale9Sprite", "getState", nullptr},
     {"ccui.Scale9Sprite", "setPreferredSize", nullptr},
     {"ccui.Scale9Sprite", "getPreferredSize", nullptr},
     {"ccui.Scale9Sprite", "draw", nullptr},
@@ -959,6 +980,10 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.CheckBox", "create", nullptr},
     {"ccui.CheckBox", "addEventListener", nullptr},
     {"ccui.CheckBox", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::CheckBox::EventType)>')"},
+    {"ccui.CheckBox", "loadTextureBackGround", nullptr},
+    {"ccui.CheckBox", "loadTextureBackGroundDisabled", nullptr},
+    {"ccui.CheckBox", "loadTextureFrontCross", nullptr},
+    {"ccui.CheckBox", "loadTextureFrontCrossDisabled", nullptr},
     {"ccui.RadioButton", "create", nullptr},
     {"ccui.RadioButton", "addEventListener", nullptr},
     {"ccui.RadioButton", "getEventListener", "returns a callback ('std::function<void (engine::ui::RadioButton *, engine::ui::RadioButton::EventType)>')"},
@@ -1145,6 +1170,13 @@ const DeclaredMethod kDeclared[] = {
     {"ccui.PageView", "setCustomScrollThreshold", nullptr},
     {"ccui.PageView", "getCustomScrollThreshold", nullptr},
     {"ccui.PageView", "getInnerContainer", nullptr},
+    {"ccui.PageView", "setIndicatorEnabled", nullptr},
+    {"ccui.PageView", "getIndicatorEnabled", nullptr},
+    {"ccui.PageView", "setIndicatorPosition", nullptr},
+    {"ccui.PageView", "getIndicatorPosition", nullptr},
+    {"ccui.PageView", "setIndicatorSelectedIndexColor", nullptr},
+    {"ccui.PageView", "getIndicatorSelectedIndexColor", nullptr},
+    {"ccui.PageView", "getIndicatorNode", nullptr},
     {"ccui.PageView", "setContentSize", nullptr},
     {"ccui.PageView", "addEventListener", nullptr},
     {"ccui.PageView", "getEventListener", "returns a callback ('std::function<void (engine::Ref *, engine::ui::PageView::EventType)>')"},

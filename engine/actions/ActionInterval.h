@@ -18,10 +18,15 @@ public:
     void step(float dt) override;
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
+    // A factor on the amplitude of the waving grid effects (1 by default; they
+    // draw with amplitude times rate). Other actions keep it and draw as before.
+    virtual void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
+    virtual float getAmplitudeRate() const { return _amplitudeRate; }
 
 protected:
     ActionInterval() = default;
     void initWithDuration(float duration);
+    float _amplitudeRate = 1.f;
 
 private:
     float _elapsed = 0.f;

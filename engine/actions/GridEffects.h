@@ -22,25 +22,22 @@
 
 namespace engine {
 
-// The amplitude and its rate, shared by the waving effects.
+// The amplitude shared by the waving effects (its rate is every interval action's).
 template <class Base>
 class AmplitudeEffect : public Base {
 public:
     float getAmplitude() const { return _amplitude; }
     void setAmplitude(float amplitude) { _amplitude = amplitude; }
-    float getAmplitudeRate() const { return _amplitudeRate; }
-    void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
 
 protected:
     // The end of clone(): the copy keeps this effect's rate and runs the same way.
     template <class T>
     T* sameEffect(T* copy) const {
-        copy->_amplitudeRate = _amplitudeRate;
+        copy->setAmplitudeRate(this->getAmplitudeRate());
         return this->sameWay(copy);
     }
 
     float _amplitude = 0.f;
-    float _amplitudeRate = 1.f;
 };
 
 // An effect of `count` waves (or jumps) of an amplitude over its time, and its

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Version.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/network/WebSocket.h"
@@ -112,6 +113,8 @@ const char* Application::getCurrentLanguageCode() {
     _languageCode[2] = '\0';
     return _languageCode;
 }
+
+std::string Application::getVersion() const { return clientVersion(); }
 
 LanguageType Application::getCurrentLanguage() {
     static constexpr struct {

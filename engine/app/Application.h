@@ -43,6 +43,8 @@ public:
     const char* getCurrentLanguageCode();
     // The language of that code; ENGLISH for a language the list does not name.
     LanguageType getCurrentLanguage();
+    // The client's version, "<major>.<minor>" (the build's project version).
+    std::string getVersion() const;
     // This build's platform: always OS_LINUX.
     Platform getTargetPlatform() const { return Platform::OS_LINUX; }
     // Opens a web address in the desktop's browser (platform::openUrl). Only

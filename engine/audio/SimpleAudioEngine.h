@@ -18,6 +18,8 @@ public:
     static SimpleAudioEngine* getInstance();
     // Destroys the singleton and ends the audio layer (every sound stops).
     static void end();
+    // The same as end(), by the name the other singletons use.
+    static void destroyInstance() { end(); }
 
     void preloadBackgroundMusic(const std::string& file);
     void playBackgroundMusic(const std::string& file, bool loop = false);

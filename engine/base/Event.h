@@ -1,9 +1,15 @@
 #pragma once
+// An event the dispatcher hands to its listeners. While a listener bound to a
+// node (scene-graph priority) hears it, getCurrentTarget is that node; else,
+// and once the listener returned, nullptr (the node is not retained).
 #include <string>
 
 #include "engine/base/Ref.h"
 
 namespace engine {
+
+class EventDispatcher;
+class Node;
 
 class Event : public Ref {
 public:
@@ -12,10 +18,13 @@ public:
     Type getType() const { return _type; }
     void stopPropagation() { _isStopped = true; }
     bool isStopped() const { return _isStopped; }
+    Node* getCurrentTarget() const { return _currentTarget; }
 
 private:
+    friend class EventDispatcher;
     Type _type;
     bool _isStopped = false;
+    Node* _currentTarget = nullptr;
 };
 
 class EventCustom : public Event {

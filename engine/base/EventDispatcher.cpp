@@ -335,6 +335,7 @@ void EventDispatcher::dispatchToListeners(Event* event, EventListener::Type type
     for (EventListener* listener : *ordered) {
         if (event->isStopped()) break;
         if (!canHear(listener)) continue;
+        const TargetScope target(event, listener);
         switch (type) {
         case EventListener::Type::CUSTOM:
             static_cast<EventListenerCustom*>(listener)->invoke(static_cast<EventCustom*>(event));

@@ -82,6 +82,16 @@ public:
     bool isEnabled() const { return _enabled; }
 
 private:
+    // The event's current target is the listener's node while the scope lives.
+    struct TargetScope {
+        TargetScope(Event* event, const EventListener* listener) : _event(event) {
+            event->_currentTarget = listener->getAssociatedNode();
+        }
+        ~TargetScope() { _event->_currentTarget = nullptr; }
+        TargetScope(const TargetScope&) = delete;
+        TargetScope& operator=(const TargetScope&) = delete;
+        Event* _event;
+    };
     void addListener(EventListener* listener, Node* node, int fixedPriority, Node* owner);
     void dispatchToListeners(Event* event, EventListener::Type type, const std::string& name);
     // One touch through the one-by-one listeners; true when a swallowing claimer

@@ -42,6 +42,7 @@ bool EventDispatcher::deliverOneByOne(const std::vector<EventListener*>& ordered
     for (EventListener* base : ordered) {
         if (!onStage(base)) continue;
         auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+        const TargetScope target(event, listener);
         bool handled = false;
         switch (event->getEventCode()) {
         case EventTouch::EventCode::BEGAN:
@@ -104,6 +105,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             if (event->isStopped()) break;
             if (!onStage(base)) continue;
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base);
+            const TargetScope target(event, listener);
             const EventListenerTouchAllAtOnce::Callback* callback = nullptr;
             switch (event->getEventCode()) {
             case EventTouch::EventCode::BEGAN: callback = &listener->onTouchesBegan; break;

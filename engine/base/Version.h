@@ -4,5 +4,7 @@
 namespace engine {
 
 const char* engineVersion();
+// The client's version alone: "<major>.<minor>".
+const char* clientVersion();
 
 }  // namespace engine

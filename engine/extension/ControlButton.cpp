@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/label/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 
@@ -46,6 +47,7 @@ bool ControlButton::initWithLabelAndBackgroundSprite(Label* label, ui::Scale9Spr
     addChild(_titleLabel, 1);
     _titles[ControlState::NORMAL] = _titleLabel->getString();
     _titleColors[ControlState::NORMAL] = _titleLabel->getColor();
+    _titleSizes[ControlState::NORMAL] = _titleLabel->getSystemFontSize();
     setBackgroundSpriteForState(backgroundSprite ? backgroundSprite : ui::Scale9Sprite::create(),
                                 ControlState::NORMAL);
     _initialised = true;
@@ -61,6 +63,16 @@ void ControlButton::setTitleForState(const std::string& title, int state) {
 std::string ControlButton::getTitleForState(int state) const {
     const std::string* title = stateValue(_titles, state);
     return title ? *title : std::string();
+}
+
+void ControlButton::setTitleTTFSizeForState(float size, int state) {
+    _titleSizes[state] = size;
+    needsLayout();
+}
+
+void ControlButton::setZoomOnTouchDown(bool zoom) {
+    _zoomOnTouchDown = zoom;
+    needsLayout();
 }
 
 void ControlButton::setTitleColorForState(const Color3B& color, int state) {
@@ -105,6 +117,17 @@ void ControlButton::needsLayout() {
     const int state = getState();
     _titleLabel->setString(getTitleForState(state));
     _titleLabel->setColor(getTitleColorForState(state));
+    if (const float* size = stateValue(_titleSizes, state); size && *size != _titleLabel->getSystemFontSize()) {
+        _titleLabel->setSystemFontSize(*size);
+    }
+    const float zoom = _zoomOnTouchDown && isHighlighted() && isEnabled() && !isSelected() ? kZoomScale : 1.f;
+    if (zoom != _zoomTarget) {
+        _zoomTarget = zoom;
+        stopActionByTag(kZoomActionTag);
+        engine::Action* action = ScaleTo::create(kZoomDuration, zoom);
+        action->setTag(kZoomActionTag);
+        runAction(action);
+    }
 
     ui::Scale9Sprite* shown = getBackgroundSpriteForState(state);
     if (shown != _backgroundSprite) {

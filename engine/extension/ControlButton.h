@@ -15,6 +15,10 @@
 // outside while it stays out. The end unhighlights and sends up inside or up
 // outside by where it ended; a cancel unhighlights and sends cancel. A button
 // that is disabled or selected during the touch only unhighlights on moving.
+//
+// Zoom on touch down (off unless set): while highlighted, enabled and not
+// selected the button grows to kZoomScale over kZoomDuration seconds (a ScaleTo
+// tagged kZoomActionTag), and shrinks back to 1 the same way afterwards.
 #include <map>
 #include <string>
 
@@ -33,6 +37,9 @@ class ControlButton : public Control {
 public:
     static constexpr float kMarginH = 12;
     static constexpr float kMarginV = 8;
+    static constexpr float kZoomScale = 1.1f;
+    static constexpr float kZoomDuration = 0.05f;
+    static constexpr int kZoomActionTag = 0x7A00B001;
 
     // An empty title over an empty background.
     static ControlButton* create();
@@ -51,11 +58,17 @@ public:
     void setTitleForState(const std::string& title, int state);
     std::string getTitleForState(int state) const;
     std::string getCurrentTitle() const { return getTitleForState(getState()); }
+    // The title's font size in that state (a state without one takes the
+    // normal state's: at first the size of the label the button was made with).
+    void setTitleTTFSizeForState(float size, int state);
     void setTitleColorForState(const Color3B& color, int state);
     Color3B getTitleColorForState(int state) const;
     // The sprite is retained; null removes the state's own background.
     void setBackgroundSpriteForState(ui::Scale9Sprite* sprite, int state);
     ui::Scale9Sprite* getBackgroundSpriteForState(int state) const;
+
+    void setZoomOnTouchDown(bool zoom);
+    bool getZoomOnTouchDown() const { return _zoomOnTouchDown; }
 
     void setPreferredSize(const Size& size);
     const Size& getPreferredSize() const { return _preferredSize; }
@@ -76,9 +89,12 @@ private:
     ui::Scale9Sprite* _backgroundSprite = nullptr;     // the shown one, a child
     std::map<int, std::string> _titles;
     std::map<int, Color3B> _titleColors;
+    std::map<int, float> _titleSizes;
     std::map<int, ui::Scale9Sprite*> _backgrounds;     // retained
     Size _preferredSize;
     bool _pushed = false;
+    bool _zoomOnTouchDown = false;
+    float _zoomTarget = 1.f;
     bool _initialised = false;
 };
 

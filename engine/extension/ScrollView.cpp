@@ -111,6 +111,10 @@ void ScrollView::onScroll() {
 
 void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!isVisible()) return;
+    if (!_clippingToBounds) {
+        Layer::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
     const Rect window = windowRectOf(parentTransform * getNodeToParentTransform(),
                                      Rect(0, 0, _viewSize.width, _viewSize.height));
     _beginClip.init(getGlobalZOrder());
@@ -177,6 +181,16 @@ void ScrollView::onExit() {
     _inertia.stop();
     stopAnimation();
     Layer::onExit();
+}
+
+bool ScrollView::isNodeVisible(Node* node) const {
+    if (!node) return false;
+    const float scale = getZoomScale() != 0 ? getZoomScale() : 1.f;
+    const Vec2 offset = getContentOffset();
+    const Rect shown(-offset.x / scale, -offset.y / scale, _viewSize.width / scale, _viewSize.height / scale);
+    const Rect box = node->getBoundingBox();
+    return box.getMinX() < shown.getMaxX() && shown.getMinX() < box.getMaxX() && box.getMinY() < shown.getMaxY() &&
+           shown.getMinY() < box.getMaxY();
 }
 
 Rect ScrollView::viewRect() const {

@@ -2,7 +2,7 @@
 // A scroll view: a window of viewSize onto a container node that touches drag
 // about. It draws nothing of its own: what shows is the container's content,
 // clipped to the view's rectangle (a scissor box of the window, for the view and
-// everything under it).
+// everything under it) unless clipping to bounds was turned off.
 //
 // The content offset is the container's position in the view. In bounds it
 // runs from (viewWidth - containerWidth * scale, viewHeight - containerHeight
@@ -83,6 +83,13 @@ public:
     void setZoomScale(float scale);
     float getZoomScale() const;
 
+    // On by default; off, the content shows past the view's rectangle.
+    void setClippingToBounds(bool clipping) { _clippingToBounds = clipping; }
+    bool isClippingToBounds() const { return _clippingToBounds; }
+    // Whether a node of the container (its bounding box in the container's space)
+    // overlaps the part of the container the view shows; null: false.
+    bool isNodeVisible(Node* node) const;
+
     void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
     ScrollViewDelegate* getDelegate() const { return _delegate; }
 
@@ -119,6 +126,7 @@ private:
     Size _viewSize;
     Direction _direction = Direction::BOTH;
     bool _bounceable = true;
+    bool _clippingToBounds = true;
     bool _touchEnabled = true;
     bool _dragging = false;
     bool _touchMoved = false;

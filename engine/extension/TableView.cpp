@@ -48,7 +48,12 @@ void TableView::reloadData() {
     unhighlightTouched();
     const Vector<TableViewCell*> used = _cellsUsed;
     for (TableViewCell* cell : used) recycle(cell);
+    measure();
+    const bool fromTop = vertical() && _fillOrder == VerticalFillOrder::TOP_DOWN;
+    setContentOffset(fromTop ? Vec2(0, minContainerOffset().y) : Vec2(0, 0));
+}
 
+void TableView::measure() {
     long count = _dataSource ? _dataSource->numberOfCellsInTableView(this) : 0;
     count = std::clamp(count, 0L, kMaxCells);
     _positions.assign(1, 0.f);
@@ -60,8 +65,43 @@ void TableView::reloadData() {
     const Size& view = getViewSize();
     const float total = _positions.back();
     setContentSize(vertical() ? Size(view.width, total) : Size(total, view.height));
-    const bool fromTop = vertical() && _fillOrder == VerticalFillOrder::TOP_DOWN;
-    setContentOffset(fromTop ? Vec2(0, minContainerOffset().y) : Vec2(0, 0));
+}
+
+void TableView::refit() {
+    const float oldHeight = getContainerSize().height;
+    measure();
+    const Vector<TableViewCell*> used = _cellsUsed;
+    for (TableViewCell* cell : used) {
+        if (cell->getIdx() >= getCellCount()) {
+            recycle(cell);
+        } else {
+            cell->setPosition(offsetFromIndex(cell->getIdx()));
+        }
+    }
+    Vec2 offset = getContentOffset();
+    if (vertical() && _fillOrder == VerticalFillOrder::TOP_DOWN) offset.y -= getContainerSize().height - oldHeight;
+    setContentOffset(clampedOffset(offset));
+}
+
+void TableView::insertCellAtIndex(long idx) {
+    if (!_dataSource || idx < 0 || idx > getCellCount()) return;
+    Hold hold(this);
+    unhighlightTouched();
+    for (TableViewCell* cell : _cellsUsed) {
+        if (cell->getIdx() >= idx) cell->setIdx(cell->getIdx() + 1);
+    }
+    refit();
+}
+
+void TableView::removeCellAtIndex(long idx) {
+    if (!_dataSource || idx < 0 || idx >= getCellCount()) return;
+    Hold hold(this);
+    unhighlightTouched();
+    if (TableViewCell* cell = cellAtIndex(idx)) recycle(cell);
+    for (TableViewCell* cell : _cellsUsed) {
+        if (cell->getIdx() > idx) cell->setIdx(cell->getIdx() - 1);
+    }
+    refit();
 }
 
 Vec2 TableView::offsetFromIndex(long idx) const {

@@ -88,6 +88,15 @@ public:
     void reloadData();
     // Asks the data source again for the cell at idx when it is in sight.
     void updateCellAtIndex(long idx);
+    // After the data source gained a cell at idx / lost the one at idx: the
+    // count and sizes are asked again, the cells in sight after idx take their
+    // new index and place, the removed cell goes to the reuse queue, and the
+    // data source is asked for each index that came into sight. The view keeps
+    // showing the same part of the table (a top-down table keeps its top part),
+    // within bounds. An idx outside the table does nothing (insertion may be at
+    // the old count: a new last cell).
+    void insertCellAtIndex(long idx);
+    void removeCellAtIndex(long idx);
     // A cell from the reuse queue, autoreleased; null when it is empty.
     TableViewCell* dequeueCell();
     // The cell in sight at idx; null when none is.
@@ -112,6 +121,11 @@ private:
     // The index of the cell under a point in container space; -1 when none is.
     long indexAtPoint(const Vec2& point) const;
     void layOutCell(TableViewCell* cell, long idx);
+    // Asks the data source for the count and sizes and sizes the container.
+    void measure();
+    // Measures again after the cells in sight were renumbered: places them,
+    // keeps the offset (from the top for a top-down table) and fills the view.
+    void refit();
     void recycle(TableViewCell* cell);
     void unhighlightTouched();
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/files/PropertyList.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
@@ -265,7 +266,9 @@ std::string FileUtils::lookUp(const std::string& filename) const {
     return full;
 }
 
-std::string FileUtils::search(const std::string& filename) const {
+std::string FileUtils::search(const std::string& name) const {
+    const auto mapped = name[0] == '/' ? _filenameLookup.end() : _filenameLookup.find(name);
+    const std::string& filename = mapped == _filenameLookup.end() ? name : mapped->second;
     if (filename[0] == '/') return kindOf(filename) != Kind::Missing ? filename : std::string();
     const size_t slash = filename.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : filename.substr(0, slash + 1);
@@ -297,6 +300,90 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const 
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+namespace {
+
+// Reads the file's property list; NONE when it is missing or not one.
+Value readPropertyListFile(const FileUtils& files, const std::string& filename) {
+    Value value;
+    const std::string full = files.fullPathForFilename(filename);
+    if (full.empty()) return value;
+    const std::string text = files.getStringFromFile(full);
+    if (!parsePropertyList(text, &value)) {
+        log("FileUtils: %s is not a property list", filename.c_str());
+        return Value();
+    }
+    return value;
+}
+
+bool writePropertyListFile(const FileUtils& files, const Value& value, const std::string& fullPath) {
+    std::string text;
+    if (!writePropertyList(value, &text)) {
+        log("FileUtils: the value for %s nests too deep to write", fullPath.c_str());
+        return false;
+    }
+    return files.writeStringToFile(text, fullPath);
+}
+
+}  // namespace
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    Value value = readPropertyListFile(*this, filename);
+    return value.getType() == Value::Type::MAP ? std::move(value.asValueMap()) : ValueMap();
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
+    Value value = readPropertyListFile(*this, filename);
+    return value.getType() == Value::Type::VECTOR ? std::move(value.asValueVector()) : ValueVector();
+}
+
+bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) const {
+    return writePropertyListFile(*this, Value(dict), fullPath);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const {
+    return writePropertyListFile(*this, Value(dict), fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const {
+    return writePropertyListFile(*this, Value(array), fullPath);
+}
+
+void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
+    std::unordered_map<std::string, std::string> lookup;
+    for (const auto& [key, value] : dictionary) {
+        std::string name = value.asString();
+        if (key.empty() || name.empty() || !acceptName("setFilenameLookupDictionary", key) ||
+            !acceptName("setFilenameLookupDictionary", name)) {
+            log("FileUtils: lookup entry '%s' left out", key.c_str());
+            continue;
+        }
+        lookup.emplace(key, std::move(name));
+    }
+    _filenameLookup = std::move(lookup);
+    forgetResolved();
+}
+
+void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
+    const Value value = readPropertyListFile(*this, filename);
+    if (value.getType() != Value::Type::MAP) {
+        log("FileUtils: no filename lookup dictionary in %s", filename.c_str());
+        return;
+    }
+    const ValueMap& dict = value.asValueMap();
+    const auto metadata = dict.find("metadata");
+    const int version = metadata == dict.end() ? 0 : [&] {
+        const ValueMap& fields = metadata->second.asValueMap();
+        const auto found = fields.find("version");
+        return found == fields.end() ? 0 : found->second.asInt();
+    }();
+    if (version != 1) {
+        log("FileUtils: filename lookup dictionary %s has version %d, not 1", filename.c_str(), version);
+        return;
+    }
+    const auto filenames = dict.find("filenames");
+    setFilenameLookupDictionary(filenames == dict.end() ? ValueMap() : filenames->second.asValueMap());
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {

@@ -9,6 +9,8 @@
 // written, created, renamed or removed through this class, or purgeCachedEntries is
 // called. Names not found are not remembered (a file that appears later is found).
 // The memory is under a mutex: any thread may read through it, write or purge.
+// A relative name that is a key of the filename lookup dictionary is looked up
+// as the name it maps to (set with the search paths, on the main thread).
 // Every operation that takes a name refuses one holding a zero byte (it would reach
 // the system cut short, naming another file): it logs a line and answers false, ""
 // or nothing, and setters keep their previous value (setSearchPaths drops such
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/Data.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 
@@ -78,6 +81,26 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
 
+    // Property lists (engine/files/PropertyList.h): the file's top dict / array,
+    // found as fullPathForFilename finds it; empty when the file is missing, is
+    // not a property list or holds the other kind of value.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+    // Writes the value as a property list, as writeStringToFile writes; false
+    // when the write fails or the value nests deeper than a reader takes.
+    bool writeToFile(const ValueMap& dict, const std::string& fullPath) const;
+    bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const;
+    bool writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const;
+
+    // Replaces the filename lookup dictionary: name -> the name to look up
+    // instead. Entries whose key or name is empty or holds a zero byte are left
+    // out (logged).
+    void setFilenameLookupDictionary(const ValueMap& dictionary);
+    // From a property list of {"metadata": {"version": 1}, "filenames": {...}};
+    // another version, or a file that is missing or not a property list, logs a
+    // line and keeps the dictionary as it was.
+    void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+
     // Writable folder, always with a trailing "/". Before anything sets it (or after
     // it is set to ""): "$XDG_DATA_HOME/vexo-client/", "$HOME/.local/share/vexo-client/",
     // or "/tmp/vexo-client/" when neither variable is set.
@@ -122,6 +145,7 @@ private:
     std::string _defaultResRootPath;
     std::vector<std::string> _searchPaths;
     std::vector<std::string> _resolutionsOrder{""};
+    std::unordered_map<std::string, std::string> _filenameLookup;
     std::string _writablePath;
     bool _popupNotify = true;
     // Name as given -> its full path; only names that were found.

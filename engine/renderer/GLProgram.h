@@ -32,6 +32,9 @@ public:
     // As POSITION_TEXTURE_COLOR, dropping every fragment whose alpha is not
     // above the uniform u_alphaValue (clipping stencils).
     static const char* const SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST;
+    // As POSITION_TEXTURE_COLOR in grey: each fragment's luminance
+    // (0.299 r + 0.587 g + 0.114 b) in every channel, its alpha kept.
+    static const char* const SHADER_NAME_POSITION_GRAYSCALE;
 
     enum { VERTEX_ATTRIB_POSITION = 0, VERTEX_ATTRIB_COLOR = 1, VERTEX_ATTRIB_TEX_COORD = 2 };
 

@@ -40,6 +40,17 @@ void main() {
 }
 )";
 
+const char* const kGrayScaleFragment = R"(#version 110
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 color = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    float grey = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(grey, grey, grey, color.a);
+}
+)";
+
 const char* const kPositionUColorVertex = R"(#version 110
 attribute vec4 a_position;
 uniform mat4 u_MVPMatrix;
@@ -78,6 +89,8 @@ GLProgramCache::GLProgramCache() {
                  GLProgram::SHADER_NAME_POSITION_U_COLOR);
     addGLProgram(GLProgram::createWithByteArrays(kPositionTextureColorVertex, kPositionTextureAlphaTestFragment),
                  GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST);
+    addGLProgram(GLProgram::createWithByteArrays(kPositionTextureColorVertex, kGrayScaleFragment),
+                 GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
 }
 
 GLProgramCache::~GLProgramCache() {

@@ -34,6 +34,7 @@ const char* const kComponentUpdateKey = "__components";
 }  // namespace
 
 uint64_t Node::_treeGeneration = 0;
+int Node::_nextOrderOfArrival = 0;
 
 Node* Node::create() {
     auto* node = new Node;
@@ -83,15 +84,52 @@ Node::~Node() {
 // one's (the usual case: files and scripts add in order) goes at the end at once;
 // otherwise a binary search finds its place after its equals.
 void Node::insertChild(Node* child) {
+    child->_orderOfArrival = ++_nextOrderOfArrival;
+    placeChild(child);
+}
+
+// Children stay sorted by (local z-order, order of arrival).
+void Node::placeChild(Node* child) {
     ++_treeGeneration;
-    if (_children.empty() || _children.back()->_localZOrder <= child->_localZOrder) {
+    const auto before = [](const Node* a, const Node* b) {
+        return a->_localZOrder < b->_localZOrder ||
+               (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
+    };
+    if (_children.empty() || !before(child, _children.back())) {
         _children.push_back(child);
         return;
     }
-    auto pos = std::upper_bound(_children.begin(), _children.end(), child->_localZOrder,
-                                [](int order, const Node* sibling) { return order < sibling->_localZOrder; });
-    _children.insert(pos, child);
+    _children.insert(std::upper_bound(_children.begin(), _children.end(), child, before), child);
 }
+
+void Node::setOrderOfArrival(int orderOfArrival) {
+    if (!_parent) {
+        _orderOfArrival = orderOfArrival;
+        return;
+    }
+    auto& siblings = _parent->_children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    _orderOfArrival = orderOfArrival;
+    _parent->placeChild(this);
+}
+
+void Node::setPositionNormalized(const Vec2& position) {
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    followNormalizedPosition();
+    _transformDirty = true;
+}
+
+void Node::followNormalizedPosition() {
+    if (!_parent) return;
+    const Size& size = _parent->_contentSize;
+    const Vec2 at(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+    if (at.x == _position.x && at.y == _position.y) return;
+    _position = at;
+    _transformDirty = true;
+}
+
+std::string Node::getDescription() const { return "<Node | Tag = " + std::to_string(_tag) + ">"; }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) {

@@ -84,6 +84,7 @@ public:
     void setPosition(const Vec2& position) { setPosition(position.x, position.y); }
     void setPosition(float x, float y) {
         _position = Vec2(x, y);
+        _usingNormalizedPosition = false;
         _transformDirty = true;
     }
     const Vec2& getPosition() const { return _position; }
@@ -95,6 +96,16 @@ public:
     // (0 by default; 2D nodes never leave the plane).
     void setPosition3D(const Vec3& position);
     Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+    // A position given as a fraction of the parent's content size ((0, 0) its
+    // lower-left corner, (1, 1) its upper-right): the position follows the
+    // parent's size at every visit, until setPosition gives a position in points.
+    // Without a parent the position is worked out once one is drawn.
+    void setPositionNormalized(const Vec2& position);
+    const Vec2& getPositionNormalized() const { return _normalizedPosition; }
+    // The older name of setPositionNormalized.
+    void setNormalizedPosition(const Vec2& position) { setPositionNormalized(position); }
+    // The older name of setPositionZ.
+    void setVertexZ(float z) { setPositionZ(z); }
     void setPositionZ(float z) {
         _positionZ = z;
         _transformDirty = true;
@@ -252,6 +263,14 @@ public:
     // Moves the node among its siblings: after every sibling of the same or a lower z-order.
     void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return _localZOrder; }
+    // Among siblings of the same local z-order, a lower order of arrival comes
+    // first. Joining a parent and setLocalZOrder give the node the next number of
+    // a count shared by every node, so it goes last among its equals; setting it
+    // moves the node among its siblings at once.
+    void setOrderOfArrival(int orderOfArrival);
+    int getOrderOfArrival() const { return _orderOfArrival; }
+    // "<Node | Tag = 3>": the class and the tag, for logs.
+    virtual std::string getDescription() const;
 
     // Entering and leaving the running scene, recursively (the node first on enter,
     // the children first on exit). A node joining a running parent gets onEnter
@@ -384,11 +403,15 @@ private:
     void computeNodeToParent() const;
     // Makes _drawTransform parentTransform * nodeToParent(); keeps it when neither changed.
     void updateDrawTransform(const Mat4& parentTransform);
-    void insertChild(Node* child);
+    void insertChild(Node* child);   // with the next order of arrival
+    void placeChild(Node* child);    // with the order of arrival it has
+    // Puts the position at the normalized position within the parent's size.
+    void followNormalizedPosition();
     void joinPhysicsWorld();
     void detachChild(Node* child, bool cleanup);
 
     static uint64_t _treeGeneration;
+    static int _nextOrderOfArrival;
 
     // What a frame reads of every node comes first, so that a node that did not
     // change costs its first two cache lines.
@@ -429,6 +452,9 @@ private:
     bool _hasAdditionalTransform = false;
     Mat4 _additionalTransform;
     int _tag = INVALID_TAG;
+    int _orderOfArrival = 0;
+    bool _usingNormalizedPosition = false;
+    Vec2 _normalizedPosition;
     std::string _name;
     bool _running = false;
     ActionManager* _actionManager = nullptr;   // retained from the first runAction

@@ -52,6 +52,7 @@ void Node::setDrawData(const void* first, size_t bytes) {
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
+    if (_usingNormalizedPosition) followNormalizedPosition();
     // The usual case, decided here: nothing moved since the last frame.
     const bool unchanged = !_transformDirty && !_nodeToParentChanged && _drawVersion != 0 && _parent &&
                            &parentTransform == &_parent->_drawTransform && _drawParentVersion == _parent->_drawVersion;

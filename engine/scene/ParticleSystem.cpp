@@ -7,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/ParticleFile.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
+    _textureRect = Rect();
     if (texture == _texture) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();
@@ -87,8 +89,17 @@ void ParticleSystem::appendQuads(QuadCommand& quads, const Mat4& transform, cons
     auto byte = [](float value) {
         return static_cast<uint8_t>(std::lround(std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f) * 255.f));
     };
-    // The whole texture, upright: v runs down the image.
-    constexpr float uvs[4][2] = {{0.f, 1.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 0.f}};
+    // The texture rect, upright: v runs down the image.
+    float u0 = 0.f, u1 = 1.f, vTop = 0.f, vBottom = 1.f;
+    if (_texture && _textureRect.size.width > 0 && _textureRect.size.height > 0 && _texture->getPixelsWide() > 0 &&
+        _texture->getPixelsHigh() > 0) {
+        const float w = static_cast<float>(_texture->getPixelsWide()), h = static_cast<float>(_texture->getPixelsHigh());
+        u0 = _textureRect.origin.x / w;
+        u1 = (_textureRect.origin.x + _textureRect.size.width) / w;
+        vTop = _textureRect.origin.y / h;
+        vBottom = (_textureRect.origin.y + _textureRect.size.height) / h;
+    }
+    const float uvs[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
     constexpr float corners[4][2] = {{-1.f, -1.f}, {1.f, -1.f}, {-1.f, 1.f}, {1.f, 1.f}};
     const float* m = transform.m;
     for (const Particle& p : _particles) {
@@ -182,6 +193,8 @@ void ParticleSystem::emit(const Vec2& origin) {
     if (_mode == Mode::GRAVITY) {
         const float speed = _speed + random(_speedVar);
         p.direction = Vec2(std::cos(direction) * speed, std::sin(direction) * speed);
+        // Spin is clockwise, the direction counter-clockwise.
+        if (_rotationIsDir) p.rotation = -std::atan2(p.direction.y, p.direction.x) / kRadiansPerDegree;
         p.radialAccel = _radialAccel + random(_radialAccelVar);
         p.tangentialAccel = _tangentialAccel + random(_tangentialAccelVar);
     } else {
@@ -257,6 +270,19 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& file) {
     std::string reason;
     if (!readParticleFile(system, file, &reason)) log("particle file %s not read: %s", file.c_str(), reason.c_str());
     return system;
+}
+
+void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
+    setTexture(texture);
+    _textureRect = rect;
+}
+
+void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("ParticleSystemQuad: no frame to display");
+        return;
+    }
+    setTextureWithRect(frame->getTexture(), frame->getRectInPixels());
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {

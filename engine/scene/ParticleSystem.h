@@ -18,8 +18,10 @@
 //   was emitted in the parent's space (it follows the parent, not the system),
 //   a grouped one moves with the system (as does any other value set).
 // Each particle is drawn as a square of its size centred on its place, turned
-// clockwise by its spin (degrees), in its colour, with the whole of the
-// system's texture upright (plain colour without one) and its blend function.
+// clockwise by its spin (degrees), in its colour, with the system's texture
+// rect (the whole texture unless one was given) upright (plain colour without a
+// texture) and its blend function. In gravity mode with rotationIsDir, a
+// particle starts turned to its direction of travel (then spins as set).
 // The colour is premultiplied by its alpha when the blend function's source
 // factor is one (the premultiplied-alpha blend), as such blending expects.
 // getParticleCount and the particle list show what it holds. Randomness comes
@@ -37,6 +39,7 @@
 
 namespace engine {
 
+class SpriteFrame;
 class Texture2D;
 
 class ParticleSystem : public BlendNode<ParticleSystem> {
@@ -109,6 +112,8 @@ public:
     VEXO_PARTICLE_PROPERTY(float, RadialAccelVar, _radialAccelVar)
     VEXO_PARTICLE_PROPERTY(float, TangentialAccel, _tangentialAccel)
     VEXO_PARTICLE_PROPERTY(float, TangentialAccelVar, _tangentialAccelVar)
+    void setRotationIsDir(bool value) { _rotationIsDir = value; }
+    bool getRotationIsDir() const { return _rotationIsDir; }
     // Radius mode.
     VEXO_PARTICLE_PROPERTY(float, StartRadius, _startRadius)
     VEXO_PARTICLE_PROPERTY(float, StartRadiusVar, _startRadiusVar)
@@ -118,7 +123,7 @@ public:
     VEXO_PARTICLE_PROPERTY(float, RotatePerSecondVar, _rotatePerSecondVar)
 #undef VEXO_PARTICLE_PROPERTY
 
-    // Retained; null draws plain squares.
+    // Retained; null draws plain squares. The whole texture is drawn.
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return _texture; }
 
@@ -170,6 +175,10 @@ private:
     float _radialAccel = 0.f, _radialAccelVar = 0.f, _tangentialAccel = 0.f, _tangentialAccelVar = 0.f;
     float _startRadius = 0.f, _startRadiusVar = 0.f, _endRadius = 0.f, _endRadiusVar = 0.f;
     float _rotatePerSecond = 0.f, _rotatePerSecondVar = 0.f;
+    bool _rotationIsDir = false;
+
+protected:
+    Rect _textureRect;   // in the texture's pixels; empty: the whole texture
 };
 
 // The quad particle system. It also keeps the particle file it was made with.
@@ -183,6 +192,12 @@ public:
     static ParticleSystemQuad* createWithTotalParticles(int count);
 
     const std::string& getFile() const { return _file; }
+    // Draws each particle with that part of the texture (in its pixels, y down
+    // from the top); a null texture draws plain squares.
+    void setTextureWithRect(Texture2D* texture, const Rect& rect);
+    // The frame's texture and rect (a rotated frame is drawn unturned, its rect
+    // as it lies in the texture); null is refused with a log line.
+    void setDisplayFrame(SpriteFrame* frame);
 
 protected:
     ParticleSystemQuad() = default;

@@ -39,6 +39,11 @@ TransitionScene::~TransitionScene() {
     if (_outScene) _outScene->release();
 }
 
+void TransitionScene::hideOutShowIn() {
+    _inScene->setVisible(true);
+    if (_outScene) _outScene->setVisible(false);
+}
+
 void TransitionScene::onEnter() {
     Scene::onEnter();
     if (_outScene) _outScene->onExitTransitionDidStart();

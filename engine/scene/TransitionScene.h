@@ -33,6 +33,9 @@ public:
     float getDuration() const { return _duration; }
     // Ends the effect and hands the stage to the incoming scene (at most once).
     void finish();
+    // Shows the incoming scene and hides the outgoing one (the effects' halfway
+    // switch, for scripts making their own).
+    void hideOutShowIn();
 
     void onEnter() override;
     void onExit() override;

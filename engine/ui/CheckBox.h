@@ -25,6 +25,11 @@ public:
     // Replaces the event listener (an empty function removes it).
     void addEventListener(const ccCheckBoxCallback& callback) { _eventListener = callback; }
     const ccCheckBoxCallback& getEventListener() const { return _eventListener; }
+    // The image loaders scripts call on a check box.
+    using AbstractCheckButton::loadTextureBackGround;
+    using AbstractCheckButton::loadTextureBackGroundDisabled;
+    using AbstractCheckButton::loadTextureFrontCross;
+    using AbstractCheckButton::loadTextureFrontCrossDisabled;
 
 protected:
     Widget* createCloneInstance() override;

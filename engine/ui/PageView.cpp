@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
+#include "engine/scene/DrawNode.h"
 
 namespace engine::ui {
 
@@ -66,6 +67,49 @@ Layout* PageView::getPage(int index) const {
 void PageView::setCurrentPageIndex(int index) {
     _currentPage = std::clamp(index, 0, std::max(0, static_cast<int>(_pages.size()) - 1));
     _innerContainer->setPosition(-static_cast<float>(_currentPage) * getContentSize().width, 0);
+    refreshIndicator();
+}
+
+void PageView::setIndicatorEnabled(bool enabled) {
+    if (enabled == _indicatorEnabled) return;
+    _indicatorEnabled = enabled;
+    if (enabled && !_indicator) {
+        _indicator = DrawNode::create();
+        addChild(_indicator, 2);
+    }
+    _indicator->setVisible(enabled);
+    refreshIndicator();
+}
+
+void PageView::setIndicatorPosition(const Vec2& position) {
+    _indicatorPosition = position;
+    _indicatorPlaced = true;
+    refreshIndicator();
+}
+
+Vec2 PageView::getIndicatorPosition() const {
+    if (_indicatorPlaced) return _indicatorPosition;
+    const Size& size = getContentSize();
+    return Vec2(size.width * 0.5f, size.height * 0.1f);
+}
+
+void PageView::setIndicatorSelectedIndexColor(const Color3B& color) {
+    _indicatorSelectedColor = color;
+    refreshIndicator();
+}
+
+void PageView::refreshIndicator() {
+    if (!_indicator || !_indicatorEnabled) return;
+    _indicator->clear();
+    const Vec2 centre = getIndicatorPosition();
+    const float first = centre.x - kIndicatorSpacing * (static_cast<float>(_pages.size()) - 1.f) / 2.f;
+    const Color4F selected{_indicatorSelectedColor.r / 255.f, _indicatorSelectedColor.g / 255.f,
+                           _indicatorSelectedColor.b / 255.f, 1.f};
+    for (size_t i = 0; i < _pages.size(); ++i) {
+        const bool current = static_cast<int>(i) == _currentPage;
+        _indicator->drawSolidCircle(Vec2(first + kIndicatorSpacing * static_cast<float>(i), centre.y),
+                                    kIndicatorDotRadius, 0.f, 16, current ? selected : Color4F{1.f, 1.f, 1.f, 1.f});
+    }
 }
 
 void PageView::placePages() {

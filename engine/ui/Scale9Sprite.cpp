@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -141,6 +142,10 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const float th = static_cast<float>(_texture->getPixelsHigh());
     const bool premultiplied = _texture->hasPremultipliedAlpha();
     GLProgramState* state = getGLProgramState() ? getGLProgramState() : defaultQuadProgramState();
+    if (_state == State::GRAY) {
+        if (GLProgramState* grey = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE))
+            state = grey;
+    }
     _quad.init(getGlobalZOrder(), _texture, state,
                premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED);
     const Color4B color = quadColor(getDisplayedColor(), getDisplayedOpacity(), premultiplied);

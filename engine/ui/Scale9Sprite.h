@@ -9,6 +9,9 @@
 // a texel inside every cut it shares with another slice or with the rest of its
 // texture (a frame of a sheet), so filtering only ever blends its own texels;
 // a slice under a texel wide samples its middle texel.
+//
+// State: NORMAL draws with the node's program (the default quad program when it
+// has none), GRAY with the engine's greyscale program instead.
 #include <string>
 
 #include "engine/renderer/QuadCommand.h"
@@ -20,6 +23,9 @@ namespace engine::ui {
 
 class Scale9Sprite : public Node {
 public:
+    // Numbered as scripts know them.
+    enum class State { NORMAL = 0, GRAY = 1 };
+
     // An empty one: no image, zero sizes.
     static Scale9Sprite* create();
     // The whole image, the content size its size, the default insets; nullptr when
@@ -59,6 +65,8 @@ public:
     bool isScale9Enabled() const { return _scale9Enabled; }
     // Shows this frame instead (the content size stays; insets back to the default).
     void setSpriteFrame(SpriteFrame* frame);
+    void setState(State state) { _state = state; }
+    State getState() const { return _state; }
     void setPreferredSize(const Size& size) { setContentSize(size); }
     const Size& getPreferredSize() const { return getContentSize(); }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -74,6 +82,7 @@ private:
     Size _originalSize;
     Rect _capInsets;
     bool _scale9Enabled = true;
+    State _state = State::NORMAL;
     QuadCommand _quad;
 };
 

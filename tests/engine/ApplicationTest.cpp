@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Version.h"
 #include "engine/base/Scheduler.h"
 #include "engine/app/Application.h"
 #include "engine/app/GLView.h"
@@ -175,6 +176,9 @@ TEST(ApplicationLanguageTest, LanguageFromTheCode) {
         EXPECT_EQ(app.getCurrentLanguage(), c.expected) << c.lang;
     }
     EXPECT_EQ(app.getTargetPlatform(), engine::Application::Platform::OS_LINUX);
+    // The version is the one the engine reports after its name.
+    EXPECT_FALSE(app.getVersion().empty());
+    EXPECT_EQ(std::string("vexo-engine ") + app.getVersion(), engine::engineVersion());
 }
 
 }  // namespace

@@ -175,6 +175,42 @@ TEST_F(ControlTest, ButtonShowsItsStatesTitleAndBackground) {
     EXPECT_FLOAT_EQ(button->getContentSize().height, button->getTitleLabel()->getContentSize().height + 16);
 }
 
+// The title's font size by state, and the zoom while highlighted: each step
+// changes the button, lets two frames of 0.1 s run and reads the title's size and the scale.
+TEST_F(ControlTest, ButtonTitleSizeAndZoomFollowTheState) {
+    ControlButton* button = ControlButton::create("ab", "Arial", 20);
+    scene->addChild(button);
+    EXPECT_FALSE(button->getZoomOnTouchDown());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float fontSize, scale;
+    };
+    const Step steps[] = {
+        {"a size of another state leaves the normal one", [&] { button->setTitleTTFSizeForState(30, ControlState::HIGHLIGHTED); }, 20, 1},
+        {"highlighted: its size; no zoom unless asked", [&] { button->setHighlighted(true); }, 30, 1},
+        {"zoom asked while highlighted", [&] { button->setZoomOnTouchDown(true); }, 30, ControlButton::kZoomScale},
+        {"back to normal: its size, unzoomed", [&] { button->setHighlighted(false); }, 20, 1},
+        {"the normal size set", [&] { button->setTitleTTFSizeForState(16, ControlState::NORMAL); }, 16, 1},
+        {"a selected button does not zoom", [&] { button->setSelected(true); button->setHighlighted(true); }, 30, 1},
+        {"a disabled one neither (disabled takes the normal size)", [&] { button->setSelected(false); button->setEnabled(false); }, 16, 1},
+        {"enabled again: zoomed", [&] { button->setEnabled(true); }, 30, ControlButton::kZoomScale},
+        {"zoom turned off: back to 1", [&] { button->setZoomOnTouchDown(false); }, 30, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Director::getInstance()->mainLoop(0.1f);   // the zoom's first step
+        Director::getInstance()->mainLoop(0.1f);
+        EXPECT_FLOAT_EQ(button->getTitleLabel()->getSystemFontSize(), step.fontSize);
+        EXPECT_FLOAT_EQ(button->getScale(), step.scale);
+    }
+    // The title's size sets the button's.
+    const float small = button->getContentSize().height;
+    button->setTitleTTFSizeForState(60, ControlState::HIGHLIGHTED);
+    EXPECT_GT(button->getContentSize().height, small);
+}
+
 engine::Sprite* sized(float width, float height) {
     engine::Sprite* sprite = engine::Sprite::create();
     sprite->setContentSize(engine::Size(width, height));

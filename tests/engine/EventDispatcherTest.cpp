@@ -127,6 +127,26 @@ TEST_F(EventDispatcherTest, HeldTargetsNewPrioritiesAndRemovalByType) {
     }
 }
 
+// The current target is the node of the listener hearing the event, for the
+// listener's call only.
+TEST_F(EventDispatcherTest, CurrentTargetIsTheHearingListenersNode) {
+    engine::Node* node = engine::Node::create();
+    node->onEnter();   // scene-graph listeners hear only for running nodes
+    engine::Node* seen[2] = {node, node};
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("go", [&](EventCustom* e) { seen[0] = e->getCurrentTarget(); }), 1);
+    dispatcher->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create("go", [&](EventCustom* e) { seen[1] = e->getCurrentTarget(); }), node);
+    EventCustom event("go");
+    EXPECT_EQ(event.getCurrentTarget(), nullptr);
+    dispatcher->dispatchEvent(&event);
+    EXPECT_EQ(seen[0], nullptr) << "a fixed-priority listener has no node";
+    EXPECT_EQ(seen[1], node);
+    EXPECT_EQ(event.getCurrentTarget(), nullptr) << "none once the dispatch is over";
+    node->onExit();
+    dispatcher->removeEventListenersForTarget(node);
+}
+
 TEST_F(EventDispatcherTest, DispatcherKeepsItsListenersAlive) {
     EventListenerCustom* listener = add("go", "x");
     EXPECT_TRUE(listener->isRegistered());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
@@ -520,6 +521,109 @@ TEST_F(FileUtilsTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(testsupport::readFile(outside), "outside");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()),
                             std::filesystem::directory_iterator()), 2);   // no temporary left
+}
+
+// Property lists written from values read back as the same values (numbers
+// come back as doubles); the wrong kind of file or no file reads as empty.
+TEST_F(FileUtilsTest, PropertyListsRoundTripThroughFiles) {
+    using engine::Value;
+    using engine::ValueMap;
+    using engine::ValueVector;
+    ValueMap map;
+    map["name"] = Value("a <b> & \"c\"");
+    map["count"] = Value(3);
+    map["ratio"] = Value(0.1);
+    map["on"] = Value(true);
+    map["list"] = Value(ValueVector{Value(1.5f), Value("x"), Value(false)});
+    map["inner"] = Value(ValueMap{{"k", Value("v")}});
+    const std::string mapPath = tmp.file("map.plist");
+    ASSERT_TRUE(fu()->writeToFile(map, mapPath));
+    ValueMap expected = map;
+    expected["count"] = Value(3.0);
+    expected["list"] = Value(ValueVector{Value(1.5), Value("x"), Value(false)});
+    EXPECT_EQ(Value(fu()->getValueMapFromFile(mapPath)), Value(expected));
+    ASSERT_TRUE(fu()->writeValueMapToFile(map, mapPath));
+    EXPECT_EQ(Value(fu()->getValueMapFromFile(mapPath)), Value(expected));
+
+    const ValueVector list{Value("one"), Value(ValueVector{}), Value(-2)};
+    const std::string listPath = tmp.file("list.plist");
+    ASSERT_TRUE(fu()->writeValueVectorToFile(list, listPath));
+    EXPECT_EQ(Value(fu()->getValueVectorFromFile(listPath)),
+              Value(ValueVector{Value("one"), Value(ValueVector{}), Value(-2.0)}));
+
+    struct Case {
+        const char* what;
+        std::string name;
+        bool map, vector;   // whether each reader finds something
+    };
+    tmp.write("res/text.plist", "not xml <");
+    const Case cases[] = {
+        {"a dict is no vector", mapPath, true, false},
+        {"an array is no map", listPath, false, true},
+        {"not a property list", tmp.file("res/text.plist"), false, false},
+        {"missing", tmp.file("none.plist"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!fu()->getValueMapFromFile(c.name).empty(), c.map);
+        EXPECT_EQ(!fu()->getValueVectorFromFile(c.name).empty(), c.vector);
+    }
+    // Deeper than a reader takes: refused, the file left as it was.
+    Value deep("leaf");
+    for (int i = 0; i < 40; ++i) deep = Value(ValueVector{deep});
+    EXPECT_FALSE(fu()->writeValueVectorToFile(deep.asValueVector(), listPath));
+    EXPECT_EQ(fu()->getValueVectorFromFile(listPath).size(), 3u);
+    // No folder to write in.
+    EXPECT_FALSE(fu()->writeToFile(map, tmp.file("no/such/folder/x.plist")));
+}
+
+// A relative name in the lookup dictionary is looked up as the name it maps to.
+TEST_F(FileUtilsTest, FilenameLookupDictionaryRenamesRelativeNames) {
+    using engine::Value;
+    using engine::ValueMap;
+    tmp.write("res/real.png", "R");
+    tmp.write("res/other.png", "O");
+    fu()->setDefaultResourceRootPath(tmp.file("res"));
+    EXPECT_EQ(fu()->fullPathForFilename("other.png"), tmp.file("res/other.png"));   // remembered
+    fu()->setFilenameLookupDictionary(ValueMap{{"alias.png", Value("real.png")},
+                                               {"other.png", Value("real.png")},
+                                               {"empty.png", Value("")},
+                                               {"missing.png", Value("gone.png")}});
+    struct Case {
+        const char* what;
+        std::string name, full;
+    };
+    const Case cases[] = {
+        {"an alias", "alias.png", tmp.file("res/real.png")},
+        {"a name that exists is mapped too (the remembered one forgotten)", "other.png", tmp.file("res/real.png")},
+        {"a name not in the dictionary", "real.png", tmp.file("res/real.png")},
+        {"an entry without a name is left out", "empty.png", ""},
+        {"mapped to a missing file", "missing.png", ""},
+        {"absolute names are not mapped", tmp.file("res/other.png"), tmp.file("res/other.png")},
+    };
+    LogCapture quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fu()->fullPathForFilename(c.name), c.full);
+    }
+    EXPECT_EQ(fu()->getStringFromFile("alias.png"), "R");
+
+    // From a file: version 1 only.
+    const std::string v1 = tmp.file("lookup.plist");
+    ASSERT_TRUE(fu()->writeToFile(ValueMap{{"metadata", Value(ValueMap{{"version", Value(1)}})},
+                                           {"filenames", Value(ValueMap{{"b.png", Value("other.png")}})}},
+                                  v1));
+    const std::string v2 = tmp.file("lookup2.plist");
+    ASSERT_TRUE(fu()->writeToFile(ValueMap{{"metadata", Value(ValueMap{{"version", Value(2)}})},
+                                           {"filenames", Value(ValueMap{{"c.png", Value("other.png")}})}},
+                                  v2));
+    fu()->loadFilenameLookupDictionaryFromFile(v1);
+    EXPECT_EQ(fu()->fullPathForFilename("b.png"), tmp.file("res/other.png"));
+    EXPECT_EQ(fu()->fullPathForFilename("alias.png"), "") << "the whole dictionary is replaced";
+    fu()->loadFilenameLookupDictionaryFromFile(v2);
+    fu()->loadFilenameLookupDictionaryFromFile(tmp.file("none.plist"));
+    EXPECT_EQ(fu()->fullPathForFilename("b.png"), tmp.file("res/other.png")) << "kept";
+    EXPECT_EQ(fu()->fullPathForFilename("c.png"), "");
 }
 
 TEST_F(FileUtilsTest, RenameReplacesTarget) {

@@ -63,6 +63,21 @@ TEST_F(GridEffectTest, PointsAtKnownTimes) {
     } cases[] = {
         {"waves 3D z of the middle point", [&] { return Waves3D::create(1, grid2, 1, 10); }, 0.25f,
          [](GridAction* a) { return vertexAt(a, 1, 1).z; }, 10 * std::cos(1.f)},
+        {"waves 3D at half its amplitude rate, set as on any interval action",
+         [&] {
+             engine::ActionInterval* a = Waves3D::create(1, grid2, 1, 10);
+             a->setAmplitudeRate(0.5f);
+             return static_cast<GridAction*>(a);
+         },
+         0.25f, [](GridAction* a) { return vertexAt(a, 1, 1).z; }, 5 * std::cos(1.f)},
+        {"a clone keeps the amplitude rate",
+         [&] {
+             Waves3D* a = Waves3D::create(1, grid2, 1, 10);
+             a->setAmplitudeRate(0.25f);
+             return a->clone();
+         },
+         0.25f, [](GridAction* a) { return vertexAt(a, 1, 1).z + 100 * a->getAmplitudeRate(); },
+         2.5f * std::cos(1.f) + 25},
         {"waves 3D reversed at 3/4 is the forward at 1/4", [&] { return Waves3D::create(1, grid2, 1, 10)->reverse(); },
          0.75f, [](GridAction* a) { return vertexAt(a, 1, 1).z; }, 10 * std::cos(1.f)},
         {"horizontal waves move y", [&] { return Waves::create(1, grid2, 2, 10, true, false); }, 0.25f,
@@ -128,6 +143,17 @@ TEST_F(GridEffectTest, PointsAtKnownTimes) {
         ASSERT_NE(action->getGrid(), nullptr);
         EXPECT_NEAR(c.probe(action), c.expected, 1e-3f);
     }
+}
+
+// Any interval action keeps an amplitude rate (1 at first); only the waving
+// effects draw with it.
+TEST_F(GridEffectTest, EveryIntervalActionKeepsAnAmplitudeRate) {
+    engine::ActionInterval* delay = engine::DelayTime::create(1);
+    EXPECT_EQ(delay->getAmplitudeRate(), 1.f);
+    delay->setAmplitudeRate(0.3f);
+    EXPECT_FLOAT_EQ(delay->getAmplitudeRate(), 0.3f);
+    engine::ActionInterval* wave = Waves3D::create(1, Size(2, 2), 1, 10);
+    EXPECT_EQ(wave->getAmplitudeRate(), 1.f);
 }
 
 // Every cell gets exactly one tile once the shuffle is over, and the same seed

@@ -348,6 +348,41 @@ TEST_F(NodeDrawingTest, NineSliceKeepsCornersAndStretchesTheRest) {
     }
 }
 
+// A nine-slice in the grey state draws with the greyscale program, back in the
+// normal state with the default one; its vertices stay the same.
+TEST_F(NodeDrawingTest, NineSliceGreyStateDrawsWithTheGreyscaleProgram) {
+    testsupport::TempDir dir;
+    const std::string file = imageFile(dir, "nine.png", 30, 30);
+    struct Case {
+        const char* what;
+        ui::Scale9Sprite::State state;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"grey", ui::Scale9Sprite::State::GRAY, GLProgram::SHADER_NAME_POSITION_GRAYSCALE},
+        {"grey, then normal again", ui::Scale9Sprite::State::NORMAL, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        ui::Scale9Sprite* nine = ui::Scale9Sprite::create(file);
+        ASSERT_NE(nine, nullptr);
+        nine->setAnchorPoint(Vec2(0, 0));
+        nine->setContentSize(Size(90, 40));
+        nine->setState(ui::Scale9Sprite::State::GRAY);
+        nine->setState(c.state);
+        EXPECT_EQ(nine->getState(), c.state);
+        drawFrame({nine});
+        ASSERT_EQ(gl.draws().size(), 1u);
+        EXPECT_EQ(gl.draws()[0]->array(0)->vertexCount(), 36u);
+        const auto uses = gl.callsNamed("glUseProgram");
+        ASSERT_FALSE(uses.empty());
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(c.program);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(uses.back()->args.at(0), program->getProgram());
+    }
+}
+
 // Each slice's texture coordinates, in texels, stay half a texel inside every
 // cut it shares with another slice or with a neighbour in its texture, so linear
 // filtering never mixes in a texel of another slice; a texture's own border
@@ -1113,16 +1148,21 @@ TEST_F(NodeDrawingTest, ExtensionScrollViewClipsItsContainer) {
         const char* what;
         float parentScale;
         Vec2 position;
+        bool clipping;
         std::vector<std::string> trace;
     };
     const Case cases[] = {
-        {"at its place", 1, {10, 20}, {"enable", "scissor 10 20 50 40", "draw", "disable"}},
-        {"under a scaled parent", 2, {10, 20}, {"enable", "scissor 20 40 100 80", "draw", "disable"}},
+        {"at its place", 1, {10, 20}, true, {"enable", "scissor 10 20 50 40", "draw", "disable"}},
+        {"under a scaled parent", 2, {10, 20}, true, {"enable", "scissor 20 40 100 80", "draw", "disable"}},
+        {"not clipping to bounds", 1, {10, 20}, false, {"draw"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gl.clear();
         auto* view = extension::ScrollView::create(Size(50, 40));
+        EXPECT_TRUE(view->isClippingToBounds());
+        view->setClippingToBounds(c.clipping);
+        EXPECT_EQ(view->isClippingToBounds(), c.clipping);
         view->setPosition(c.position);
         Sprite* content = Sprite::createWithTexture(texture());
         content->setScale(100);   // far larger than the view

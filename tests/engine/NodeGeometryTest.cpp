@@ -10,6 +10,7 @@
 #include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/label/Label.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -413,3 +414,52 @@ TEST_F(NodeGeometryTest, DepthAndRotationInSpace) {
 }
 
 }  // namespace
+
+// A normalized position is a fraction of the parent's content size, followed at
+// every visit until a position in points is set.
+TEST_F(NodeGeometryTest, NormalizedPositionFollowsTheParentsSize) {
+    struct Case {
+        const char* what;
+        Vec2 normalized;
+        Size parentBefore, parentAfter;
+        Vec2 before, after;   // the position after a visit with each parent size
+    };
+    const Case cases[] = {
+        {"centre", {0.5f, 0.5f}, {200, 100}, {400, 50}, {100, 50}, {200, 25}},
+        {"corner", {1, 1}, {200, 100}, {10, 20}, {200, 100}, {10, 20}},
+        {"outside the parent", {-0.5f, 2}, {200, 100}, {200, 100}, {-100, 200}, {-100, 200}},
+        {"empty parent", {0.25f, 0.75f}, {0, 0}, {80, 40}, {0, 0}, {20, 30}},
+    };
+    engine::Renderer renderer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        parent->setContentSize(c.parentBefore);
+        Node* child = Node::create();
+        parent->addChild(child);
+        child->setPositionNormalized(c.normalized);
+        expectNear(child->getPositionNormalized(), c.normalized, c.what);
+        parent->visit(&renderer, engine::Mat4::IDENTITY, 0);
+        expectNear(child->getPosition(), c.before, c.what);
+        parent->setContentSize(c.parentAfter);
+        parent->visit(&renderer, engine::Mat4::IDENTITY, 0);
+        expectNear(child->getPosition(), c.after, c.what);
+        // The transform follows the position it took.
+        engine::Vec3 origin(0, 0, 0);
+        child->getNodeToParentTransform().transformPoint(&origin);
+        expectNear({origin.x, origin.y}, c.after, c.what);
+    }
+    // The older name, and a position in points ending it.
+    Node* parent = Node::create();
+    parent->setContentSize(Size(100, 100));
+    Node* child = Node::create();
+    parent->addChild(child);
+    child->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    expectNear(child->getPosition(), {50, 50}, "set under a parent: at once");
+    child->setPosition(5, 6);
+    parent->setContentSize(Size(300, 300));
+    parent->visit(&renderer, engine::Mat4::IDENTITY, 0);
+    expectNear(child->getPosition(), {5, 6}, "points win");
+    child->setVertexZ(4);
+    EXPECT_EQ(child->getPositionZ(), 4);
+}

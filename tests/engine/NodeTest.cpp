@@ -50,6 +50,50 @@ TEST_F(NodeTest, ChildrenAreOrderedByZOrderStably) {
     EXPECT_EQ(names(parent), (std::vector<std::string>{"e", "a", "d", "b", "c", "f"}));
 }
 
+// Children a, b, c, d joined in that order at z 0 (d at z 1); each case sets one
+// node's order of arrival and reads the order of the children.
+TEST_F(NodeTest, OrderOfArrivalOrdersSiblingsOfTheSameZOrder) {
+    struct Case {
+        const char* what;
+        const char* node;
+        int arrival;   // relative to a's: a + arrival
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"before every equal", "c", -1, {"c", "a", "b", "d"}},
+        {"a tie goes after the sibling already there", "a", 1, {"b", "a", "c", "d"}},
+        {"far ahead stays before a higher z-order", "a", 1000, {"b", "c", "a", "d"}},
+        {"a higher z-order is not passed", "d", -1000, {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        for (const char* name : {"a", "b", "c"}) parent->addChild(named(name));
+        parent->addChild(named("d"), 1);
+        const int a = parent->getChildByName("a")->getOrderOfArrival();
+        EXPECT_EQ(parent->getChildByName("b")->getOrderOfArrival(), a + 1);
+        Node* node = parent->getChildByName(c.node);
+        node->setOrderOfArrival(a + c.arrival);
+        EXPECT_EQ(node->getOrderOfArrival(), a + c.arrival);
+        EXPECT_EQ(names(parent), c.order);
+    }
+    // A new z-order and a new parent give the next number: the node goes last.
+    Node* parent = Node::create();
+    for (const char* name : {"a", "b"}) parent->addChild(named(name));
+    Node* a = parent->getChildByName("a");
+    a->setOrderOfArrival(-5);
+    a->setLocalZOrder(0);
+    EXPECT_GT(a->getOrderOfArrival(), parent->getChildByName("b")->getOrderOfArrival());
+    EXPECT_EQ(names(parent), (std::vector<std::string>{"b", "a"}));
+    // Without a parent it is only kept.
+    Node* lone = Node::create();
+    lone->setOrderOfArrival(7);
+    EXPECT_EQ(lone->getOrderOfArrival(), 7);
+    EXPECT_EQ(lone->getDescription(), "<Node | Tag = -1>");
+    lone->setTag(12);
+    EXPECT_EQ(lone->getDescription(), "<Node | Tag = 12>");
+}
+
 TEST_F(NodeTest, LookupByTagAndName) {
     Node* parent = Node::create();
     Node* tagged = named("first");

@@ -5,9 +5,13 @@
 #include <functional>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/renderer/QuadCommand.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteFrame.h"
 
 using engine::ParticleSystem;
+using engine::ParticleSystemQuad;
 using engine::Vec2;
 
 namespace {
@@ -46,6 +50,84 @@ TEST_F(ParticleSystemTest, EmitsUpToItsCapacityMovesAndRetiresParticles) {
     EXPECT_FLOAT_EQ(thrown->getParticles()[0].position.y, -2.5f);
     thrown->update(0.5f);
     EXPECT_FLOAT_EQ(thrown->getParticles()[0].position.y, -7.5f);
+}
+
+// A particle's start rotation: its start spin, or with rotationIsDir in gravity
+// mode its direction of travel (spin turns clockwise, angles anticlockwise).
+TEST_F(ParticleSystemTest, RotationIsDirTurnsParticlesToTheirDirection) {
+    struct Case {
+        const char* what;
+        ParticleSystem::Mode mode;
+        float angle;
+        bool rotationIsDir;
+        float rotation;
+    };
+    const Case cases[] = {
+        {"off: the start spin", ParticleSystem::Mode::GRAVITY, 90, false, 30},
+        {"up: a quarter anticlockwise", ParticleSystem::Mode::GRAVITY, 90, true, -90},
+        {"down and left", ParticleSystem::Mode::GRAVITY, 225, true, 135},
+        {"along +x", ParticleSystem::Mode::GRAVITY, 0, true, 0},
+        {"radius mode keeps the spin", ParticleSystem::Mode::RADIUS, 90, true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleSystem* system = ParticleSystem::createWithTotalParticles(1);
+        system->setEmitterMode(c.mode);
+        system->setEmissionRate(1000.f);
+        system->setLife(10.f);
+        system->setSpeed(10.f);
+        system->setStartSpin(30.f);
+        system->setEndSpin(30.f);
+        system->setAngle(c.angle);
+        system->setRotationIsDir(c.rotationIsDir);
+        EXPECT_EQ(system->getRotationIsDir(), c.rotationIsDir);
+        system->update(0.01f);
+        ASSERT_EQ(system->getParticleCount(), 1);
+        EXPECT_NEAR(system->getParticles()[0].rotation, c.rotation, 1e-3);
+    }
+}
+
+// The texture coordinates of a particle's lower-left and upper-right corners
+// for the part of a 64 x 32 texture a quad system draws.
+TEST_F(ParticleSystemTest, QuadSystemsDrawTheirTextureRect) {
+    engine::Texture2D* texture = engine::Texture2D::create(64, 32, engine::Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(texture, nullptr);
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 32, 32));
+    ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(1);
+    system->setEmissionRate(1000.f);
+    system->setLife(10.f);
+    system->setStartSize(4.f);
+    system->setEndSize(4.f);
+    system->update(0.01f);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec2 lowerLeft, upperRight;
+    };
+    const Step steps[] = {
+        {"no texture rect: the whole", [&] { system->setTexture(texture); }, {0, 1}, {1, 0}},
+        {"a rect, y down from the top", [&] { system->setTextureWithRect(texture, engine::Rect(16, 8, 32, 16)); },
+         {0.25f, 0.75f}, {0.75f, 0.25f}},
+        {"setTexture draws the whole again", [&] { system->setTexture(texture); }, {0, 1}, {1, 0}},
+        {"a sprite frame's rect", [&] { system->setDisplayFrame(frame); }, {0, 1}, {0.5f, 0}},
+        {"a null frame changes nothing", [&] { system->setDisplayFrame(nullptr); }, {0, 1}, {0.5f, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(system->getTexture(), texture);
+        engine::QuadCommand quads;
+        system->appendQuads(quads, engine::Mat4::IDENTITY, engine::BlendFunc::ALPHA_PREMULTIPLIED);
+        ASSERT_EQ(quads.getQuadCount(), 1u);
+        const auto& v = quads.getVertices();
+        EXPECT_FLOAT_EQ(v[0].u, step.lowerLeft.x);
+        EXPECT_FLOAT_EQ(v[0].v, step.lowerLeft.y);
+        EXPECT_FLOAT_EQ(v[3].u, step.upperRight.x);
+        EXPECT_FLOAT_EQ(v[3].v, step.upperRight.y);
+    }
+    system->setTextureWithRect(nullptr, engine::Rect(0, 0, 8, 8));
+    EXPECT_EQ(system->getTexture(), nullptr);
+    texture->release();
 }
 
 TEST_F(ParticleSystemTest, ATimedEmissionStopsAndCanLeaveItsParent) {

@@ -125,6 +125,87 @@ TEST_F(TableViewTest, CellsByDirectionAndFillOrder) {
     }
 }
 
+// A top-down 100 x 100 table of 40-point cells, changed one cell at a time: the
+// view keeps showing the top, the cells in sight take their new index and
+// place, and only the indexes that came into sight are asked for.
+TEST_F(TableViewTest, InsertingAndRemovingCellsKeepsTheViewInStep) {
+    struct Step {
+        const char* what;
+        bool insert;
+        long idx;
+        long count;   // the data source's count for the step
+        const char* log;
+        const char* sight;
+    } steps[] = {
+        {"insert in sight pushes the rest down", true, 1, 6, "r3 reuse1", "0@0,200 1@0,160 2@0,120"},
+        {"remove the first: the rest move up", false, 0, 5, "r0 reuse2", "0@0,160 1@0,120 2@0,80"},
+        {"insert past the end does nothing", true, 6, 5, "", "0@0,160 1@0,120 2@0,80"},
+        {"remove at the count does nothing", false, 5, 5, "", "0@0,160 1@0,120 2@0,80"},
+        {"remove a negative index does nothing", false, -1, 5, "", "0@0,160 1@0,120 2@0,80"},
+        {"insert a new last cell out of sight", true, 5, 6, "", "0@0,200 1@0,160 2@0,120"},
+        {"remove the last cell in sight", false, 2, 5, "r2 reuse2", "0@0,160 1@0,120 2@0,80"},
+    };
+    Recorder recorder;
+    TableView* table = TableView::create(&recorder, Size(100, 100));
+    table->setDelegate(&recorder);
+    table->setVerticalFillOrder(TableView::VerticalFillOrder::TOP_DOWN);
+    scene->addChild(table);
+    table->reloadData();
+    recorder.flush();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        recorder.count = step.count;
+        if (step.insert) {
+            table->insertCellAtIndex(step.idx);
+        } else {
+            table->removeCellAtIndex(step.idx);
+        }
+        EXPECT_EQ(recorder.flush(), step.log);
+        EXPECT_EQ(sight(table), step.sight);
+        EXPECT_EQ(table->getContentOffset().y, 100 - 40 * table->getCellCount());   // still the top
+    }
+    // The cells keep their identity when they move.
+    TableViewCell* second = table->cellAtIndex(1);
+    recorder.count = 4;
+    table->removeCellAtIndex(0);
+    EXPECT_EQ(table->cellAtIndex(0), second);
+    EXPECT_EQ(second->getIdx(), 0);
+}
+
+// A 100 x 100 view on a 400 x 400 container, scrolled to (-150, -150): it
+// shows container points 150..250 each way (75..125 at zoom 2).
+TEST_F(TableViewTest, ScrollViewTellsWhichNodesItShows) {
+    struct Case {
+        const char* what;
+        engine::Rect box;   // a node's bounding box in the container
+        float zoom;
+        bool visible;
+    } cases[] = {
+        {"inside", {160, 160, 10, 10}, 1, true},
+        {"covering the view", {0, 0, 400, 400}, 1, true},
+        {"overlapping a corner", {240, 240, 20, 20}, 1, true},
+        {"touching an edge only", {250, 150, 10, 10}, 1, false},
+        {"left of the view", {100, 160, 40, 10}, 1, false},
+        {"above the view", {160, 260, 10, 10}, 1, false},
+        {"zoomed in: out of the smaller part", {130, 130, 10, 10}, 2, false},
+        {"zoomed in: inside the smaller part", {80, 80, 10, 10}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollView* view = ScrollView::create(Size(100, 100));
+        view->setBounceable(false);
+        view->getContainer()->setContentSize(Size(400, 400));
+        view->setZoomScale(c.zoom);
+        view->setContentOffset(Vec2(-150, -150));
+        engine::Node* node = engine::Node::create();
+        node->setPosition(c.box.origin);
+        node->setContentSize(c.box.size);
+        view->getContainer()->addChild(node);
+        EXPECT_EQ(view->isNodeVisible(node), c.visible);
+    }
+    EXPECT_FALSE(ScrollView::create()->isNodeVisible(nullptr));
+}
+
 // Cell 0 covers view pixels 0..100 x 160..200, cell 1 x 120..160.
 TEST_F(TableViewTest, TouchesHighlightAndTouchCells) {
     Recorder recorder;

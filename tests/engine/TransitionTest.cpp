@@ -205,4 +205,30 @@ TEST_F(TransitionTest, NoTransitionToNothingOrToTheRunningScene) {
     EXPECT_EQ(engine::TransitionSlideInL::create(1.f, running), nullptr);
 }
 
+// The halfway switch a script's own effect calls: whatever each scene showed.
+TEST_F(TransitionTest, HideOutShowInSwapsTheScenesShown) {
+    Scene* running = Scene::create();
+    director->runWithScene(running);
+    director->mainLoop(0.f);
+    for (const bool inVisible : {true, false}) {
+        SCOPED_TRACE(inVisible ? "incoming shown" : "incoming hidden");
+        Scene* in = Scene::create();
+        engine::TransitionScene* transition = engine::TransitionScene::create(1.f, in);
+        ASSERT_NE(transition, nullptr);
+        in->setVisible(inVisible);
+        running->setVisible(true);
+        transition->hideOutShowIn();
+        EXPECT_TRUE(in->isVisible());
+        EXPECT_FALSE(running->isVisible());
+    }
+    // At the start there is no outgoing scene.
+    engine::Director::destroyInstance();
+    Scene* first = Scene::create();
+    engine::TransitionScene* alone = engine::TransitionScene::create(1.f, first);
+    ASSERT_NE(alone, nullptr);
+    first->setVisible(false);
+    alone->hideOutShowIn();
+    EXPECT_TRUE(first->isVisible());
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // and the focus.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/base/EventListenerFocus.h"
 #include "engine/input/IMEDelegate.h"
 #include "engine/input/IMEDispatcher.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutParameter.h"
@@ -435,6 +438,52 @@ TEST_F(WidgetKindsTest, PageViewTurnsPastTheThreshold) {
     EXPECT_EQ(pages->getPage(2)->getPosition(), Vec2(200, 0));
     pages->removePageAtIndex(2);
     EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+}
+
+// The indicator's dots as "x,y" with '*' on the one in the selected colour.
+TEST_F(WidgetKindsTest, PageViewIndicatorShowsOneDotPerPage) {
+    const engine::Color4F blue{100 / 255.f, 100 / 255.f, 1.f, 1.f};
+    const engine::Color4F red{1.f, 0.f, 0.f, 1.f};
+    PageView* pages = place(PageView::create(), scene, Vec2(0, 0), Size(200, 100));
+    for (int i = 0; i < 3; ++i) pages->addPage(Layout::create());
+    EXPECT_EQ(pages->getIndicatorNode(), nullptr);   // off by default
+    pages->setIndicatorEnabled(true);
+    ASSERT_NE(pages->getIndicatorNode(), nullptr);
+    auto dots = [&](const engine::Color4F& selected) {
+        std::string text;
+        for (const auto& shape : pages->getIndicatorNode()->getShapes()) {
+            EXPECT_EQ(shape.radius, PageView::kIndicatorDotRadius);
+            text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(shape.center.x)) + "," +
+                    std::to_string(static_cast<int>(shape.center.y)) + (shape.color == selected ? "*" : "");
+        }
+        return text;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* dots;
+    };
+    const Step steps[] = {
+        {"centred a tenth up, the first page current", [] {}, "77,10* 100,10 123,10"},
+        {"the current page follows a turn", [&] { pages->setCurrentPageIndex(2); }, "77,10 100,10 123,10*"},
+        {"the default place follows the size", [&] { pages->setContentSize(Size(100, 200)); }, "27,20 50,20 73,20*"},
+        {"a page more", [&] { pages->addPage(Layout::create()); }, "15,20 38,20 61,20* 84,20"},
+        {"a position set", [&] { pages->setIndicatorPosition(Vec2(50, 50)); }, "15,50 38,50 61,50* 84,50"},
+        {"kept over a size change", [&] { pages->setContentSize(Size(300, 300)); }, "15,50 38,50 61,50* 84,50"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(dots(blue), step.dots);
+    }
+    EXPECT_EQ(pages->getIndicatorPosition(), Vec2(50, 50));
+    pages->setIndicatorSelectedIndexColor(engine::Color3B{255, 0, 0});
+    EXPECT_EQ(dots(red), "15,50 38,50 61,50* 84,50");
+    pages->setIndicatorEnabled(false);
+    EXPECT_FALSE(pages->getIndicatorNode()->isVisible());
+    pages->removeAllPages();
+    pages->setIndicatorEnabled(true);
+    EXPECT_EQ(dots(red), "");
 }
 
 TEST_F(WidgetKindsTest, FocusMovesWithAnEvent) {

@@ -424,6 +424,13 @@ TEST(LuaEngineModules, AudioModuleRegistersTheSimpleAudioEngine) {
     EXPECT_EQ(luaEngine->executeString(script), 1026);
     EXPECT_EQ(luaEngine->executeString("return pcall(cc.SimpleAudioEngine.playMusic)"), 0);
     EXPECT_EQ(luaEngine->executeString("local ok = pcall(function() cc.SimpleAudioEngine:getInstance():stopMusic(1, 2) end) return ok"), 0);
+    // destroyInstance ends the playing engine; the next one starts afresh.
+    const char* again = R"(
+      cc.SimpleAudioEngine:destroyInstance()
+      local b = cc.SimpleAudioEngine:getInstance()
+      return (b:isMusicPlaying() and 1 or 0) + b:getMusicVolume() * 100
+    )";
+    EXPECT_EQ(luaEngine->executeString(again), 100);
     delete luaEngine;
     engine::SimpleAudioEngine::end();
     engine::AutoreleasePool::getInstance()->clear();
