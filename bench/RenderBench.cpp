@@ -28,16 +28,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/3d/Light3D.h"
 #include "engine/3d/LightShading.h"
@@ -47,6 +41,7 @@
 #include "engine/base/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/PngWriter.h"
+#include "engine/label/GlyphAtlas.h"
 #include "engine/label/Label.h"
 #include "engine/renderer/GLFunctions.h"
 #include "engine/renderer/GLProgram.h"
@@ -60,6 +55,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -127,6 +123,29 @@ engine::Scene* makeScene(const std::vector<engine::Texture2D*>& textures) {
     return scene;
 }
 
+// One frame of node through the engine: its draw statistics cleared, the frame
+// cleared, visit, the queue rendered, glFinish.
+void engineFrame(engine::Node* node, engine::Renderer* renderer) {
+    renderer->clearDrawStats();
+    engine::GL::fn().clear(GL_COLOR_BUFFER_BIT);
+    node->visit(renderer, engine::Mat4::IDENTITY, 0);
+    renderer->render();
+    engine::GL::fn().finish();
+}
+
+// The 16-bit indices of count quads of four vertices each (two triangles a quad,
+// as the engine's batches draw them).
+std::vector<uint16_t> quadIndices(size_t count) {
+    std::vector<uint16_t> indices;
+    indices.reserve(count * 6);
+    for (size_t q = 0; q < count; ++q) {
+        const auto b = static_cast<uint16_t>(q * 4);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
+            indices.push_back(i);
+    }
+    return indices;
+}
+
 void BM_sprites_frame_vs_raw_gl_ours(benchmark::State& state) {
     if (!context().ready()) {
         state.SkipWithError("no display for a GL context");
@@ -136,13 +155,8 @@ void BM_sprites_frame_vs_raw_gl_ours(benchmark::State& state) {
     engine::Scene* scene = makeScene(textures);
     scene->retain();
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    const engine::GLFunctions& gl = engine::GL::fn();
     for (auto _ : state) {
-        renderer->clearDrawStats();
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        scene->visit(renderer, engine::Mat4::IDENTITY, 0);
-        renderer->render();
-        gl.finish();
+        engineFrame(scene, renderer);
     }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
     scene->release();
@@ -170,12 +184,7 @@ void BM_sprites_frame_vs_raw_gl_baseline(benchmark::State& state) {
         auto& list = byTexture[static_cast<size_t>(sprite->getGlobalZOrder())];
         list.insert(list.end(), quad.getVertices().begin(), quad.getVertices().end());
     }
-    std::vector<uint16_t> indices;
-    for (int q = 0; q < kSprites / kTextures; ++q) {
-        const auto b = static_cast<uint16_t>(q * 4);
-        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
-            indices.push_back(i);
-    }
+    const std::vector<uint16_t> indices = quadIndices(static_cast<size_t>(kSprites / kTextures));
     engine::GLProgram* program =
         engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     const engine::GLFunctions& gl = engine::GL::fn();
@@ -221,16 +230,11 @@ void BM_moving_sprites_frame_vs_raw_gl_ours(benchmark::State& state) {
         scene->addChild(sprite);
     }
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    const engine::GLFunctions& gl = engine::GL::fn();
     int frame = 0;
     for (auto _ : state) {
         const float step = movingStep(++frame);
         for (engine::Node* child : scene->getChildren()) child->setPositionX(child->getPositionX() + step);
-        renderer->clearDrawStats();
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        scene->visit(renderer, engine::Mat4::IDENTITY, 0);
-        renderer->render();
-        gl.finish();
+        engineFrame(scene, renderer);
     }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
     scene->release();
@@ -256,12 +260,7 @@ void BM_moving_sprites_frame_vs_raw_gl_baseline(benchmark::State& state) {
     }
     std::vector<engine::V2F_C4B_T2F> vertices(static_cast<size_t>(kMovingSprites) * 4);
     // 10,000 quads are 40,000 vertices: 16-bit indices reach them all.
-    std::vector<uint16_t> indices;
-    for (int q = 0; q < kMovingSprites; ++q) {
-        const auto b = static_cast<uint16_t>(q * 4);
-        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
-            indices.push_back(i);
-    }
+    const std::vector<uint16_t> indices = quadIndices(static_cast<size_t>(kMovingSprites));
     engine::GLProgram* program =
         engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     const engine::GLFunctions& gl = engine::GL::fn();
@@ -297,12 +296,11 @@ BENCHMARK(BM_moving_sprites_frame_vs_raw_gl_baseline)->Name("BM_moving_sprites_f
 constexpr int kModels = 200;
 constexpr int kModelGrid = 10;   // 2 x 10 x 10 x 5 = 1,000 triangles: five stacked grids of 10 x 10 cells
 
-// A model file of 1,000 triangles with normals, written once for the process.
+// A model file of 1,000 triangles with normals, written once for the process in
+// a scratch folder removed at exit.
 const std::string& modelFile() {
+    static const testsupport::TempDir folder;
     static const std::string path = [] {
-        const std::string folder = std::filesystem::temp_directory_path().string() + "/vexo_bench_" +
-                                   std::to_string(getpid());
-        std::filesystem::create_directories(folder);
         std::string text = "vn 0 0 1\n";
         int base = 1;
         for (int layer = 0; layer < 5; ++layer) {
@@ -320,12 +318,7 @@ const std::string& modelFile() {
             }
             base += (kModelGrid + 1) * (kModelGrid + 1);
         }
-        const std::string file = folder + "/grid.obj";
-        if (FILE* out = std::fopen(file.c_str(), "w")) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            std::fclose(out);
-        }
-        return file;
+        return folder.write("grid.obj", text);
     }();
     return path;
 }
@@ -462,6 +455,7 @@ void BM_label_update_vs_cairo_ours(benchmark::State& state) {
     }
     label->release();
     engine::AutoreleasePool::getInstance()->clear();
+    engine::GlyphAtlas::purgeAll();   // the glyph pages this pair made go with it
 }
 BENCHMARK(BM_label_update_vs_cairo_ours)->Name("BM_label_update_vs_cairo/ours");
 
@@ -499,7 +493,7 @@ BENCHMARK(BM_label_update_vs_cairo_baseline)->Name("BM_label_update_vs_cairo/bas
 
 constexpr int kFrameNodes = 1000;
 
-// One frame of the scene's nodes, drawn and finished; the frame's draw calls.
+// Frames of kFrameNodes nodes that make(i) gives, drawn and finished; the draw calls of one frame.
 template <typename Make>
 void drawFrames(benchmark::State& state, Make make) {
     if (!context().ready()) {
@@ -514,13 +508,8 @@ void drawFrames(benchmark::State& state, Make make) {
         scene->addChild(node);
     }
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    const engine::GLFunctions& gl = engine::GL::fn();
     for (auto _ : state) {
-        renderer->clearDrawStats();
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        scene->visit(renderer, engine::Mat4::IDENTITY, 0);
-        renderer->render();
-        gl.finish();
+        engineFrame(scene, renderer);
     }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
     scene->release();
@@ -531,6 +520,7 @@ void BM_labels_frame_vs_sprites_ours(benchmark::State& state) {
     drawFrames(state, [](int i) -> engine::Node* {
         return engine::Label::createWithSystemFont("Score: " + std::to_string(10000 + i) + "!", "sans-serif", 16);
     });
+    engine::GlyphAtlas::purgeAll();   // the glyph pages this pair made go with it
 }
 BENCHMARK(BM_labels_frame_vs_sprites_ours)->Name("BM_labels_frame_vs_sprites/ours");
 
@@ -546,6 +536,7 @@ void BM_labels_frame_vs_sprites_baseline(benchmark::State& state) {
         engine::Texture2D::PixelFormat::RGBA8888, true);
     drawFrames(state, [texture](int) -> engine::Node* { return engine::Sprite::createWithTexture(texture); });
     if (texture) texture->release();
+    engine::GlyphAtlas::purgeAll();   // the glyph pages of the label measured above
 }
 BENCHMARK(BM_labels_frame_vs_sprites_baseline)->Name("BM_labels_frame_vs_sprites/baseline");
 
@@ -556,53 +547,60 @@ constexpr int kTilesetSide = 16;
 // The gid of a tile: the 16 tiles of the set in turn.
 uint32_t tileGid(int x, int y) { return 1 + static_cast<uint32_t>((x + 3 * y) % 16); }
 
-// A 200 x 200 map of one layer, its tileset a 16 x 16 image of 4 x 4 tiles written
-// to a scratch folder on the search paths (removed by the caller).
-engine::TMXTiledMap* makeTileMap(std::string* folder) {
-    char pattern[] = "/tmp/vexo-bench-tilemap-XXXXXX";
-    if (!mkdtemp(pattern)) return nullptr;
-    *folder = pattern;
-    std::vector<unsigned char> pixels(kTilesetSide * kTilesetSide * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
-    engine::writePngBottomUp(*folder + "/set.png", pixels.data(), kTilesetSide, kTilesetSide);
-    engine::FileUtils::getInstance()->setSearchPaths({*folder + "/"});
-    std::string csv;
-    for (int y = 0; y < kMapSide; ++y)
-        for (int x = 0; x < kMapSide; ++x) csv += std::to_string(tileGid(x, y)) + (y + 1 < kMapSide || x + 1 < kMapSide ? "," : "");
-    const std::string side = std::to_string(kMapSide), tile = std::to_string(kTilePixels);
-    return engine::TMXTiledMap::createWithXML(
-        "<map orientation=\"orthogonal\" width=\"" + side + "\" height=\"" + side + "\" tilewidth=\"" + tile +
-        "\" tileheight=\"" + tile + "\"><tileset firstgid=\"1\" tilewidth=\"" + tile + "\" tileheight=\"" + tile +
-        "\"><image source=\"set.png\" width=\"16\" height=\"16\"/></tileset><layer name=\"ground\" width=\"" + side +
-        "\" height=\"" + side + "\"><data encoding=\"csv\">" + csv + "</data></layer></map>");
-}
+// A 200 x 200 map of one layer (retained; null when it could not be made), its
+// tileset a 16 x 16 image of 4 x 4 tiles written to a scratch folder put on the
+// search paths. The pair's state goes with it: the search paths put back, the
+// tileset's texture dropped from the cache, the folder removed.
+class ScratchTileMap {
+public:
+    ScratchTileMap() : _searchPaths(engine::FileUtils::getInstance()->getSearchPaths()) {
+        std::vector<unsigned char> pixels(kTilesetSide * kTilesetSide * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+        engine::writePngBottomUp(_folder.file("set.png"), pixels.data(), kTilesetSide, kTilesetSide);
+        engine::FileUtils::getInstance()->setSearchPaths({_folder.path() + "/"});
+        std::string csv;
+        for (int y = 0; y < kMapSide; ++y)
+            for (int x = 0; x < kMapSide; ++x)
+                csv += std::to_string(tileGid(x, y)) + (y + 1 < kMapSide || x + 1 < kMapSide ? "," : "");
+        const std::string side = std::to_string(kMapSide), tile = std::to_string(kTilePixels);
+        _map = engine::TMXTiledMap::createWithXML(
+            "<map orientation=\"orthogonal\" width=\"" + side + "\" height=\"" + side + "\" tilewidth=\"" + tile +
+            "\" tileheight=\"" + tile + "\"><tileset firstgid=\"1\" tilewidth=\"" + tile + "\" tileheight=\"" +
+            tile + "\"><image source=\"set.png\" width=\"16\" height=\"16\"/></tileset><layer name=\"ground\" width=\"" +
+            side + "\" height=\"" + side + "\"><data encoding=\"csv\">" + csv + "</data></layer></map>");
+        if (_map) _map->retain();
+    }
+    ~ScratchTileMap() {
+        if (_map) _map->release();
+        engine::AutoreleasePool::getInstance()->clear();
+        engine::TextureCache::getInstance()->removeTextureForKey(_folder.file("set.png"));
+        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+    }
+    engine::TMXTiledMap* map() const { return _map; }
+
+private:
+    testsupport::TempDir _folder;
+    std::vector<std::string> _searchPaths;
+    engine::TMXTiledMap* _map = nullptr;
+};
 
 void BM_tilemap_frame_vs_raw_gl_ours(benchmark::State& state) {
     if (!context().ready()) {
         state.SkipWithError("no display for a GL context");
         return;
     }
-    std::string folder;
-    engine::TMXTiledMap* map = makeTileMap(&folder);
+    ScratchTileMap scratch;
+    engine::TMXTiledMap* map = scratch.map();
     if (!map) {
         state.SkipWithError("the map was not made");
         return;
     }
-    map->retain();
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    const engine::GLFunctions& gl = engine::GL::fn();
     for (auto _ : state) {
-        renderer->clearDrawStats();
-        gl.clear(GL_COLOR_BUFFER_BIT);
-        map->visit(renderer, engine::Mat4::IDENTITY, 0);
-        renderer->render();
-        gl.finish();
+        engineFrame(map, renderer);
     }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());   // of one frame
     state.counters["quads"] = static_cast<double>(renderer->getDrawnVertices() / 4);
-    map->release();
-    engine::AutoreleasePool::getInstance()->clear();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_tilemap_frame_vs_raw_gl_ours)->Name("BM_tilemap_frame_vs_raw_gl/ours");
 
@@ -615,13 +613,12 @@ void BM_tilemap_frame_vs_raw_gl_baseline(benchmark::State& state) {
         state.SkipWithError("no display for a GL context");
         return;
     }
-    std::string folder;
-    engine::TMXTiledMap* map = makeTileMap(&folder);
+    ScratchTileMap scratch;
+    engine::TMXTiledMap* map = scratch.map();
     if (!map) {
         state.SkipWithError("the map was not made");
         return;
     }
-    map->retain();
     // The texture the map's layer draws with (the cache's).
     engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage("set.png");
     std::vector<engine::V2F_C4B_T2F> vertices;
@@ -640,12 +637,7 @@ void BM_tilemap_frame_vs_raw_gl_baseline(benchmark::State& state) {
         }
     }
     constexpr size_t kQuadsPerDraw = 16384;   // what 16-bit indices reach
-    std::vector<uint16_t> indices;
-    for (size_t q = 0; q < kQuadsPerDraw; ++q) {
-        const auto b = static_cast<uint16_t>(q * 4);
-        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3), uint16_t(b + 2), uint16_t(b + 1)})
-            indices.push_back(i);
-    }
+    const std::vector<uint16_t> indices = quadIndices(static_cast<size_t>(kQuadsPerDraw));
     engine::GLProgram* program =
         engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     const engine::GLFunctions& gl = engine::GL::fn();
@@ -667,9 +659,6 @@ void BM_tilemap_frame_vs_raw_gl_baseline(benchmark::State& state) {
         }
         gl.finish();
     }
-    map->release();
-    engine::AutoreleasePool::getInstance()->clear();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_tilemap_frame_vs_raw_gl_baseline)->Name("BM_tilemap_frame_vs_raw_gl/baseline");
 

@@ -147,6 +147,15 @@ int callInherited(lua_State* L, const char* method, const char* classLuaName) {
     return -1;
 }
 
+// Whether the descriptor has found metatable to be of its Lua type before.
+bool knowsMetatable(const MethodDescriptor& descriptor, const void* metatable) {
+    for (const void* known : descriptor.selfMetatables) {
+        if (known == metatable) return true;
+        if (!known) break;
+    }
+    return false;
+}
+
 // Whether the value at index 1 is a userdata of the descriptor's Lua type: its
 // metatable compared with the class's and those seen before, else tolua++'s
 // test (remembered when it passes and a slot is free).
@@ -155,11 +164,7 @@ bool selfIsOfType(lua_State* L, MethodDescriptor* descriptor) {
     const bool classMetatable = lua_rawequal(L, -1, lua_upvalueindex(2)) != 0;
     const void* metatable = lua_topointer(L, -1);
     lua_pop(L, 1);
-    if (classMetatable) return true;
-    for (const void* known : descriptor->selfMetatables) {
-        if (known == metatable) return true;
-        if (!known) break;
-    }
+    if (classMetatable || knowsMetatable(*descriptor, metatable)) return true;
     tolua_Error err;
     if (!tolua_isusertype(L, 1, descriptor->classLuaName, 0, &err)) return false;
     for (const void*& slot : descriptor->selfMetatables) {
@@ -232,12 +237,7 @@ int dispatchToForms(lua_State* L) {
 int dispatchMethod(lua_State* L) { return guarded(L, &dispatchToForms); }
 
 bool selfMetatableKnown(lua_State* L, const void* metatable) {
-    const auto* descriptor = static_cast<const MethodDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
-    for (const void* known : descriptor->selfMetatables) {
-        if (known == metatable) return true;
-        if (!known) break;
-    }
-    return false;
+    return knowsMetatable(*static_cast<const MethodDescriptor*>(lua_touserdata(L, lua_upvalueindex(1))), metatable);
 }
 
 void addClassFunctions(lua_State* L, const char* luaName, std::span<const ClassFunction> functions) {

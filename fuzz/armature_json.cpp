@@ -6,6 +6,9 @@
 // displays are made from it; every bone showing a frame then has one.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +28,8 @@ void prepareTexture() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::string folder = fuzzsupport::makeScratchFolder("vexo-fuzz-armature");
+    static const std::string folder = fuzzsupport::makeScratchFolder("vexo-fuzz-armature");
+    std::atexit([] { std::filesystem::remove_all(folder); });
     const std::vector<unsigned char> pixels(16 * 16 * 4, 200);
     fuzzsupport::check(engine::writePngBottomUp(folder + "/parts.png", pixels.data(), 16, 16), "the texture written");
     engine::FileUtils::getInstance()->addSearchPath(folder, true);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,11 @@ public:
     bool build(const std::vector<engine::ObjMesh>& meshes) { return initWithModel(meshes); }
 };
 
-// The folder the material library is written to, made once.
+// The folder the material library is written to, made once and removed at exit.
 const std::string& scratch() {
     static const std::string folder = fuzzsupport::makeScratchFolder("vexo-fuzz-obj");
+    static const bool removedAtExit = std::atexit([] { std::filesystem::remove_all(folder); }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 

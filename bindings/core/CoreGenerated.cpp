@@ -3534,7 +3534,6 @@ const DeclaredMethod kDeclared[] = {
     {"cc.Texture2D", "setAliasTexParameters", nullptr},
     {"cc.Texture2D", "setAntiAliasTexParameters", nullptr},
     {"cc.Texture2D", "getName", nullptr},
-    {"cc.Texture2D", "updateTopRowsBgra", "'const unsigned char *' is not an object scripts know"},
     {"cc.Texture2D", "updateRowsBgra", "'const unsigned char *' is not an object scripts know"},
     {"cc.TextureCache", "getInstance", nullptr},
     {"cc.TextureCache", "destroyInstance", nullptr},

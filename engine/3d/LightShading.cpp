@@ -192,16 +192,21 @@ GLProgram* litMeshProgram() {
 
 void applyMaterialColors(GLProgram* program, const ObjMaterialColors& colors, bool hasNormals) {
     if (!program || !program->getProgram()) return;
-    const Locations l = locationsOf(program);
+    // Only the five uniforms it sets are looked up (not every lighting one).
     const GLFunctions& gl = GL::fn();
-    auto set3 = [&gl](GLint location, const float* v) {
+    auto set3 = [&](const char* uniform, const float* v) {
+        const GLint location = program->getUniformLocation(uniform);
         if (location >= 0) gl.uniform3f(location, v[0], v[1], v[2]);
     };
-    set3(l.ambientMaterial, colors.ambient);
-    set3(l.diffuseMaterial, colors.diffuse);
-    set3(l.specularMaterial, colors.specular);
-    if (l.shininess >= 0) gl.uniform1f(l.shininess, colors.shininess);
-    if (l.hasNormals >= 0) gl.uniform1f(l.hasNormals, hasNormals ? 1.f : 0.f);
+    auto set1 = [&](const char* uniform, float v) {
+        const GLint location = program->getUniformLocation(uniform);
+        if (location >= 0) gl.uniform1f(location, v);
+    };
+    set3("u_ambientMaterial", colors.ambient);
+    set3("u_diffuseMaterial", colors.diffuse);
+    set3("u_specularMaterial", colors.specular);
+    set1("u_shininess", colors.shininess);
+    set1("u_hasNormals", hasNormals ? 1.f : 0.f);
 }
 
 void applyLighting(GLProgram* program, const Scene* scene, uint32_t lightMask, const Mat4& model) {

@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
+std::string parentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -177,7 +177,7 @@ bool readObjFullPath(const std::string& fullPath, std::vector<ObjMesh>& meshes, 
     Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
     if (data.isNull()) return fail(error, "model not found: " + fullPath);
     return readObjData(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
-                       folderOf(fullPath), meshes, error);
+                       parentFolder(fullPath), meshes, error);
 }
 
 bool readObjFile(const std::string& path, std::vector<ObjMesh>& meshes, std::string* error) {

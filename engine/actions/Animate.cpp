@@ -15,9 +15,7 @@ Animate* Animate::create(Animation* animation) {
 }
 
 void Animate::useAnimation(Animation* animation) {
-    animation->retain();
-    if (_animation) _animation->release();
-    _animation = animation;
+    assignRetained(_animation, animation);
     initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
     _splitTimes.clear();
     const float total = animation->getTotalDelayUnits();

@@ -420,7 +420,8 @@ int Layer::play(const std::string& file, const AudioEngine::PlayOptions& options
             alSource3f(s, AL_POSITION, options.position[0], options.position[1], options.position[2]);
             // OpenAL places only mono sources by default; a stereo one is
             // mixed down to be placed as well, where the device can.
-            if (alIsExtensionPresent("AL_SOFT_source_spatialize")) alSourcei(s, AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
+            static const bool spatialize = alIsExtensionPresent("AL_SOFT_source_spatialize");
+            if (spatialize) alSourcei(s, AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
         } else {
             alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
             alSource3f(s, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));

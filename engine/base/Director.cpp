@@ -52,6 +52,10 @@ Director::Director()
       _renderer(new Renderer),
       _eventDispatcher(new EventDispatcher),
       _actionManager(new ActionManager) {
+    scheduleActionManager();
+}
+
+void Director::scheduleActionManager() {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate(actions, std::numeric_limits<int>::min(), false,
                                [actions](float dt) { actions->update(dt); });
@@ -260,30 +264,20 @@ void Director::setProjection3D() {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == _scheduler) return;
-    scheduler->retain();
-    ActionManager* actions = _actionManager;
-    _scheduler->unscheduleUpdate(actions);
-    _scheduler->release();
-    _scheduler = scheduler;
-    _scheduler->scheduleUpdate(actions, std::numeric_limits<int>::min(), false,
-                               [actions](float dt) { actions->update(dt); });
+    _scheduler->unscheduleUpdate(_actionManager);
+    assignRetained(_scheduler, scheduler);
+    scheduleActionManager();
 }
 
 void Director::setActionManager(ActionManager* actionManager) {
     if (!actionManager || actionManager == _actionManager) return;
-    actionManager->retain();
     _scheduler->unscheduleUpdate(_actionManager);
-    _actionManager->release();
-    _actionManager = actionManager;
-    _scheduler->scheduleUpdate(actionManager, std::numeric_limits<int>::min(), false,
-                               [actionManager](float dt) { actionManager->update(dt); });
+    assignRetained(_actionManager, actionManager);
+    scheduleActionManager();
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {
-    if (!dispatcher || dispatcher == _eventDispatcher) return;
-    dispatcher->retain();
-    _eventDispatcher->release();
-    _eventDispatcher = dispatcher;
+    if (dispatcher) assignRetained(_eventDispatcher, dispatcher);
 }
 
 void Director::setDepthTest(bool on) {
@@ -306,12 +300,7 @@ void Director::setAlphaBlending(bool on) {
     }
 }
 
-void Director::setNotificationNode(Node* node) {
-    if (node == _notificationNode) return;
-    if (node) node->retain();
-    if (_notificationNode) _notificationNode->release();
-    _notificationNode = node;
-}
+void Director::setNotificationNode(Node* node) { assignRetained(_notificationNode, node); }
 
 void Director::setNextScene() {
     Scene* next = _nextScene;

@@ -176,6 +176,8 @@ public:
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
 
 private:
+    // Has the scheduler run the action manager's update first in every tick.
+    void scheduleActionManager();
     Director();
     ~Director();
     void drawScene(float dt);

@@ -49,11 +49,6 @@ bool md5Matches(const std::string& bytes, const std::string& expected) {
 }
 
 // Where a file's folder ends ("" for a file at the top).
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 AssetsManagerEx::AssetsManagerEx(std::string manifestUrl, std::string storagePath)

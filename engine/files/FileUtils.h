@@ -26,6 +26,9 @@
 
 namespace engine {
 
+// The folder part of a path, with its final "/" ("" for a bare name).
+inline std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
 class FileUtils {
 public:
     static FileUtils* getInstance();

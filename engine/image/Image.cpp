@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/ImageFileKind.h"
 #include "engine/image/JpegWriter.h"
 #include "engine/image/PngWriter.h"
 
@@ -254,17 +255,9 @@ bool Image::initWithImageData(const unsigned char* data, size_t size) {
 }
 
 bool Image::saveToFile(const std::string& path, bool isToRGB) const {
-    auto endsWith = [&path](const char* suffix) {
-        const size_t n = std::strlen(suffix);
-        if (path.size() < n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const char c = path[path.size() - n + i];
-            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
-        }
-        return true;
-    };
-    const bool png = endsWith(".png");
-    if (!png && !endsWith(".jpg") && !endsWith(".jpeg")) {
+    const ImageFileKind kind = imageFileKindOf(path);
+    const bool png = kind == ImageFileKind::Png;
+    if (kind == ImageFileKind::None) {
         log("Image: %s: only .png, .jpg and .jpeg files are written", path.c_str());
         return false;
     }

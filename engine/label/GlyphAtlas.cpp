@@ -62,11 +62,6 @@ private:
     std::map<std::string, GlyphAtlas*> _atlases;
 };
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 GlyphAtlas* GlyphAtlas::forFont(const std::string& fontName, float fontSize, float scale) {

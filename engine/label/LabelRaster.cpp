@@ -121,9 +121,9 @@ LineLayout layoutLines(const LabelRasterInput& input, cairo_scaled_font_t* scale
     cairo_font_extents_t font;
     cairo_scaled_font_extents(scaled, &font);
     const double block = input.lineHeight * static_cast<double>(input.lines.size());
-    const double height = input.height - 2.0 * input.inkMargin;
+    const double height = input.height;
     LineLayout layout;
-    layout.top = input.inkMargin;
+    layout.top = 0;
     if (input.vAlignment == TextVAlignment::CENTER) layout.top += (height - block) / 2;
     if (input.vAlignment == TextVAlignment::BOTTOM) layout.top += height - block;
     // The glyphs' own height centred in each line.
@@ -268,25 +268,6 @@ void drawGlyph(const std::string& fontName, float pixelSize, char32_t letter, in
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-}
-
-int labelInkMargin(const LabelRasterInput& input) {
-    cairo_scaled_font_t* scaled = fontOf(input);
-    LabelRasterInput box = input;
-    box.inkMargin = 0;
-    const LineLayout layout = layoutLines(box, scaled);
-    double overflow = 0;
-    for (size_t i = 0; i < input.lines.size(); ++i) {
-        if (input.lines[i].empty()) continue;
-        cairo_text_extents_t ink;
-        cairo_scaled_font_text_extents(scaled, input.lines[i].c_str(), &ink);
-        if (ink.width <= 0 || ink.height <= 0) continue;
-        const double top = layout.y(box, i) + ink.y_bearing - input.outlineSize;
-        const double bottom = layout.y(box, i) + ink.y_bearing + ink.height + input.outlineSize;
-        overflow = std::max({overflow, -top, bottom - input.height});
-    }
-    const double most = input.outlineSize + std::ceil(input.lineHeight / 2);
-    return static_cast<int>(std::ceil(std::min(overflow, most)));
 }
 
 float measureLabelWidth(const LabelRasterInput& input) {

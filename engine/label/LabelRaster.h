@@ -31,16 +31,7 @@ struct LabelRasterInput {
     bool shadow = false;
     Color4B shadowColor{0, 0, 0, 255};
     float shadowOffsetX = 0, shadowOffsetY = 0;   // pixels, x right, y down
-    // Rows kept blank above and below the lines' box for ink that reaches past it
-    // (the outline, descenders, stacked marks): height counts both, and the lines
-    // are placed in the height - 2 * inkMargin rows between them.
-    int inkMargin = 0;
 };
-
-// The inkMargin that keeps every pixel of the lines, their outline included, inside
-// a box of input.height rows (inkMargin not yet added): 0 when all of it fits. At
-// most the outline and half a line, so lines that do not fit a fixed box stay out.
-int labelInkMargin(const LabelRasterInput& input);
 
 // The advance of the widest line in pixels.
 float measureLabelWidth(const LabelRasterInput& input);

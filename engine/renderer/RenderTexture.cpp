@@ -1,7 +1,6 @@
 #include "engine/renderer/RenderTexture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
+#include "engine/image/ImageFileKind.h"
 #include "engine/image/JpegWriter.h"
 #include "engine/image/PngWriter.h"
 #include "engine/renderer/GLFunctions.h"
@@ -38,12 +38,6 @@ std::vector<Target>& targets() {
 }
 
 unsigned int currentFbo() { return targets().empty() ? 0 : targets().back().fbo; }
-
-bool endsWith(const std::string& text, const std::string& ending) {
-    if (text.size() <= ending.size()) return false;
-    return std::equal(ending.rbegin(), ending.rend(), text.rbegin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
@@ -230,8 +224,11 @@ Image* RenderTexture::newImage() {
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName) {
-    if (endsWith(fileName, ".png")) return saveToFile(fileName, FileFormat::PNG);
-    if (endsWith(fileName, ".jpg") || endsWith(fileName, ".jpeg")) return saveToFile(fileName, FileFormat::JPEG);
+    switch (imageFileKindOf(fileName)) {
+    case ImageFileKind::Png: return saveToFile(fileName, FileFormat::PNG);
+    case ImageFileKind::Jpeg: return saveToFile(fileName, FileFormat::JPEG);
+    case ImageFileKind::None: break;
+    }
     log("RenderTexture: %s: only .png, .jpg and .jpeg files are written", fileName.c_str());
     return false;
 }

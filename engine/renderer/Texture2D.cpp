@@ -118,7 +118,6 @@ void Texture2D::setAntiAliasTexParameters() {
     setTexParameters(params);
 }
 
-bool Texture2D::updateTopRowsBgra(const unsigned char* data, int rows) { return updateRowsBgra(data, 0, rows); }
 
 bool Texture2D::updateRowsBgra(const unsigned char* data, int firstRow, int rows) {
     const GLFunctions& gl = GL::fn();

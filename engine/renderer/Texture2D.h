@@ -77,14 +77,11 @@ public:
     // The GL texture of the current context, uploaded on first use with the
     // sampling parameters; 0 without a context.
     unsigned int getName();
-    // Writes the top `rows` rows of the GL texture of the current context (made
-    // first when it has none there) from B, G, R, A bytes, rows of the texture's
-    // full width tightly packed, top row first; pixels still waiting for upload
-    // are dropped. RGBA8888 textures only. False without a context, for another
-    // format or for rows outside 1 .. pixelsHigh.
-    bool updateTopRowsBgra(const unsigned char* data, int rows);
-    // The same for `rows` rows from row `firstRow` down (data holds those rows
-    // only); false for rows outside the texture.
+    // Writes `rows` rows from row `firstRow` down (counted from the top) of the GL
+    // texture of the current context (made first when it has none there) from B,
+    // G, R, A bytes, rows of the texture's full width tightly packed, top row
+    // first; pixels still waiting for upload are dropped. RGBA8888 textures only.
+    // False without a context, for another format or for rows outside the texture.
     bool updateRowsBgra(const unsigned char* data, int firstRow, int rows);
 
     ~Texture2D() override;

@@ -141,7 +141,7 @@ void AnimationCache::addAnimations(const std::string& listFile) {
         return;
     }
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string folder = folderOf(path);
     for (const std::string& sheet : list.sheets) {
         const std::string beside = folder + sheet;
         frames->addSpriteFrames(!sheet.empty() && sheet[0] != '/' && files->isFileExist(beside) ? beside : sheet);

@@ -46,12 +46,7 @@ MotionStreak::~MotionStreak() {
     if (_texture) _texture->release();
 }
 
-void MotionStreak::setTexture(Texture2D* texture) {
-    if (texture == _texture) return;
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
-    _texture = texture;
-}
+void MotionStreak::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
 
 void MotionStreak::reset() { _points.clear(); }
 

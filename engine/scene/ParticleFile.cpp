@@ -271,9 +271,7 @@ bool readParticleFile(ParticleSystem* system, const std::string& file, std::stri
         return false;
     }
     const std::string text = files->getStringFromFile(path);
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return readParticleText(system, text, directory, path + "#textureImageData", reason);
+    return readParticleText(system, text, folderOf(path), path + "#textureImageData", reason);
 }
 
 }  // namespace engine

@@ -119,11 +119,7 @@ void Scene::render(Renderer* renderer) {
             camera->_backgroundCommand.func = [camera] { camera->clearBackground(); };
             renderer->addCommand(&camera->_backgroundCommand);
         }
-        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
-        Camera::_visitingCamera = camera;
-        visit(renderer, Mat4::IDENTITY, 0);
-        renderer->render();
-        Camera::_visitingCamera = nullptr;
+        drawPass(renderer, camera, this);
     }
     drawDebugShapes(renderer);
     director->setProjection2D();
@@ -149,10 +145,13 @@ void Scene::drawDebugShapes(Renderer* renderer) {
         _physicsDebugNode->retain();
     }
     _physicsWorld->debugDraw(_physicsDebugNode);
-    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
-                                        _defaultCamera->getViewProjectionMatrix());
-    Camera::_visitingCamera = _defaultCamera;
-    _physicsDebugNode->visit(renderer, Mat4::IDENTITY, 0);
+    drawPass(renderer, _defaultCamera, _physicsDebugNode);
+}
+
+void Scene::drawPass(Renderer* renderer, Camera* camera, Node* node) {
+    Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+    Camera::_visitingCamera = camera;
+    node->visit(renderer, Mat4::IDENTITY, 0);
     renderer->render();
     Camera::_visitingCamera = nullptr;
 }

@@ -74,6 +74,9 @@ private:
     void removeLight(BaseLight* light);
     // The physics worlds' and the navigation mesh's debug shapes.
     void drawDebugShapes(Renderer* renderer);
+    // One pass of node through camera: its view and projection loaded, the node
+    // visited as that camera sees it, the queue rendered.
+    void drawPass(Renderer* renderer, Camera* camera, Node* node);
 
     Camera* _defaultCamera = nullptr;   // owned
     std::vector<Camera*> _cameras;      // running cameras of the tree, not retained

@@ -55,8 +55,6 @@ void SpriteFrameCache::removeSpriteFrames() {
 namespace {
 
 // "ui/sheet.plist" -> "ui/"; "" without a folder.
-std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-
 std::string withPngExtension(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');

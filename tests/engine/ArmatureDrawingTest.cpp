@@ -72,6 +72,23 @@ protected:
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->mainLoop(0);
     }
+    // The quads one frame of node draws, each as "<left x> <left u>" of its first
+    // vertex, in drawing order.
+    std::vector<std::string> drawnQuads(engine::Node* node) {
+        _gl.clear();
+        drawFrame(node);
+        std::vector<std::string> quads;
+        for (const engine::GLRecordedCall* draw : _gl.draws()) {
+            const engine::GLRecordedArray* position = draw->array(0);
+            const engine::GLRecordedArray* uv = draw->array(2);
+            for (size_t v = 0; v < position->vertexCount(); v += 4) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%g %g", position->floatAt(v, 0), uv->floatAt(v, 0));
+                quads.push_back(text);
+            }
+        }
+        return quads;
+    }
 
     testsupport::TempDir _dir;
     std::string _image;
@@ -99,19 +116,7 @@ TEST_F(ArmatureDrawingTest, DisplaysDrawInZOrderThroughTheirBones) {
         testsupport::LogCapture log;
         studio::Armature* armature = hero(c.rootZ, c.handZ, c.missingImage ? _dir.file("none.png") : _image);
         armature->getBone("root")->setVisible(!c.hideRoot);
-        _gl.clear();
-        drawFrame(armature);
-        std::vector<std::string> quads;
-        for (const engine::GLRecordedCall* draw : _gl.draws()) {
-            const engine::GLRecordedArray* position = draw->array(0);
-            const engine::GLRecordedArray* uv = draw->array(2);
-            for (size_t v = 0; v < position->vertexCount(); v += 4) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%g %g", position->floatAt(v, 0), uv->floatAt(v, 0));
-                quads.push_back(text);
-            }
-        }
-        EXPECT_EQ(quads, c.quads);
+        EXPECT_EQ(drawnQuads(armature), c.quads);
         if (!c.quads.empty()) EXPECT_EQ(_gl.draws().size(), 1u) << "one texture: one call";
         if (c.missingImage) EXPECT_TRUE(log.contains("cannot read its texture")) << log.text();
     }
@@ -192,19 +197,7 @@ TEST_F(ArmatureDrawingTest, BonesChangeTheirParent) {
         EXPECT_EQ(armature->getBone("hand")->getParent()->getName(), c.handParent);
         EXPECT_EQ(armature->getBone("root")->getParent()->getName(), c.rootParent);
         EXPECT_EQ(other->getBone("hand")->getParent(), other->getBone("root"));
-        _gl.clear();
-        drawFrame(armature);
-        std::vector<std::string> quads;
-        for (const engine::GLRecordedCall* draw : _gl.draws()) {
-            const engine::GLRecordedArray* position = draw->array(0);
-            const engine::GLRecordedArray* uv = draw->array(2);
-            for (size_t v = 0; v < position->vertexCount(); v += 4) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%g %g", position->floatAt(v, 0), uv->floatAt(v, 0));
-                quads.push_back(text);
-            }
-        }
-        EXPECT_EQ(quads, c.quads);
+        EXPECT_EQ(drawnQuads(armature), c.quads);
     }
 }
 

@@ -343,17 +343,22 @@ TEST_F(GlyphLabelTest, ABitmapFontWithoutItsPageOrRefusedGivesNoLabel) {
     }
 }
 
-// A character map's label: one cell a letter from the first code point, each
-// as wide as a cell; a letter outside the map takes no room.
-TEST_F(GlyphLabelTest, CharMapLabelDrawsItsCells) {
-    testsupport::TempDir dir;
+// A white 40 x 20 picture of 4 x 2 character cells of 10 x 10, in dir.
+std::string digitsMap(const testsupport::TempDir& dir) {
     testsupport::PngImage image;
     image.width = 40;
     image.height = 20;
     image.colorType = 6;
     image.rows.assign(40 * 20 * 4, 255);
     const std::vector<unsigned char> bytes = testsupport::encodePng(image);
-    const std::string map = dir.write("digits.png", std::string(bytes.begin(), bytes.end()));
+    return dir.write("digits.png", std::string(bytes.begin(), bytes.end()));
+}
+
+// A character map's label: one cell a letter from the first code point, each
+// as wide as a cell; a letter outside the map takes no room.
+TEST_F(GlyphLabelTest, CharMapLabelDrawsItsCells) {
+    testsupport::TempDir dir;
+    const std::string map = digitsMap(dir);
     EXPECT_EQ(Label::createWithCharMap(map, 0, 10, '0'), nullptr);
     EXPECT_EQ(Label::createWithCharMap(dir.path() + "/none.png", 10, 10, '0'), nullptr);
     Label* label = Label::createWithCharMap(map, 10, 10, '0');
@@ -377,13 +382,7 @@ TEST_F(GlyphLabelTest, CharMapLabelDrawsItsCells) {
 // when the map cannot be had.
 TEST_F(GlyphLabelTest, SetCharMapSwitchesALabelToTheMap) {
     testsupport::TempDir dir;
-    testsupport::PngImage image;
-    image.width = 40;
-    image.height = 20;
-    image.colorType = 6;
-    image.rows.assign(40 * 20 * 4, 255);
-    const std::vector<unsigned char> bytes = testsupport::encodePng(image);
-    const std::string map = dir.write("digits.png", std::string(bytes.begin(), bytes.end()));
+    const std::string map = digitsMap(dir);
     const struct {
         const char* what;
         std::string file;
